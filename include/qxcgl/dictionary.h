@@ -1,0 +1,54 @@
+// Dictionary: the field dictionary that carries one record. Keys are text,
+// compared exactly, kept in insertion order; storing or removing a key sets
+// the modified mark.
+#ifndef QXCGL_DICTIONARY_H_
+#define QXCGL_DICTIONARY_H_
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "qxcgl/object.h"
+
+namespace qxcgl {
+
+class Dictionary;
+using DictionaryPtr = std::shared_ptr<Dictionary>;
+
+class Dictionary : public Object {
+ public:
+  static DictionaryPtr New();
+  const TypeInfo* type_info() const override;
+
+  int32_t Count() const { return static_cast<int32_t>(keys_.size()); }
+  // REQUIRES nothing: an index outside 1..Count raises 9.
+  const std::string& KeyAt(int32_t index) const;
+  // The stored value; Empty when the key is absent.
+  Variant Item(std::string_view key) const;
+  void SetItem(std::string_view key, Variant value);     // let
+  void SetObject(std::string_view key, ObjectPtr obj);   // set
+  bool Lookup(std::string_view key, Variant* out = nullptr) const;
+  Variant ItemOr(std::string_view key, const Variant& fallback) const;
+  void Remove(std::string_view key);
+  // A new dictionary with the same keys and values; objects are shared.
+  DictionaryPtr Clone() const;
+  bool Modified() const { return modified_; }
+  void SetModified(bool m) { modified_ = m; }
+  void AcceptChanges() { modified_ = false; }
+  // Stores without touching the modified mark (for loaders that build records).
+  void Put(std::string_view key, Variant value);
+
+ private:
+  size_t* Slot(std::string_view key);
+  const size_t* Slot(std::string_view key) const;
+
+  std::vector<std::string> keys_;
+  std::vector<Variant> values_;
+  std::unordered_map<std::string, size_t> index_;
+  bool modified_ = false;
+};
+
+}  // namespace qxcgl
+
+#endif  // QXCGL_DICTIONARY_H_

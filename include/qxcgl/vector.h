@@ -1,0 +1,43 @@
+// Vector: an ordered list of values with a settable lower bound, carrying
+// nested records (_Entries, _Details, _Columns, ...).
+#ifndef QXCGL_VECTOR_H_
+#define QXCGL_VECTOR_H_
+
+#include <vector>
+
+#include "qxcgl/object.h"
+
+namespace qxcgl {
+
+class Vector;
+using VectorPtr = std::shared_ptr<Vector>;
+
+class Vector : public Object {
+ public:
+  // A new empty vector; its lower bound is 0 until set.
+  static VectorPtr New(int32_t lower_bound = 0);
+  const TypeInfo* type_info() const override;
+
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  int32_t LowerBound() const { return lower_; }
+  void SetLowerBound(int32_t lb) { lower_ = lb; }
+  int32_t UpperBound() const { return lower_ + Count() - 1; }
+  // Appends; returns the new item's index.
+  int32_t Add(Variant value);
+  // Inserts before index (index = UpperBound + 1 appends); otherwise 9.
+  void Insert(int32_t index, Variant value);
+  // Removes count items from index; 9 when the range leaves the vector.
+  void Remove(int32_t index, int32_t count = 1);
+  // 9 outside LowerBound..UpperBound.
+  const Variant& Item(int32_t index) const;
+  void SetItem(int32_t index, Variant value);
+
+ private:
+  size_t Offset(int32_t index) const;
+  std::vector<Variant> items_;
+  int32_t lower_ = 0;
+};
+
+}  // namespace qxcgl
+
+#endif  // QXCGL_VECTOR_H_

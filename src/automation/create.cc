@@ -1,0 +1,103 @@
+#include "qxcgl/create.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "qxcgl/convert.h"
+#include "qxcgl/error.h"
+
+namespace qxcgl {
+namespace {
+
+struct Entry {
+  std::string prog_id;
+  ObjectFactory factory;
+  const TypeInfo* info = nullptr;
+};
+
+struct Registry {
+  std::mutex mu;
+  std::vector<Entry> entries;  // registration order
+
+  Entry* Find(std::string_view prog_id) {
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [&](const Entry& e) { return EqualsNoCase(e.prog_id, prog_id); });
+    return it == entries.end() ? nullptr : &*it;
+  }
+};
+
+Registry& TheRegistry() {
+  static Registry r;
+  return r;
+}
+
+}  // namespace
+
+ObjectPtr CreateObject(std::string_view prog_id) {
+  ObjectFactory factory;
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mu);
+    Entry* e = r.Find(prog_id);
+    if (!e) Raise(err::kCannotCreate);
+    factory = e->factory;
+  }
+  ObjectPtr obj = factory();
+  if (!obj) Raise(err::kCannotCreate);
+  return obj;
+}
+
+void RegisterClass(std::string prog_id, ObjectFactory factory, const TypeInfo* info) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mu);
+  if (Entry* e = r.Find(prog_id)) {
+    e->factory = std::move(factory);
+    e->info = info;
+  } else {
+    r.entries.push_back(Entry{std::move(prog_id), std::move(factory), info});
+  }
+}
+
+void UnregisterClass(std::string_view prog_id) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mu);
+  std::erase_if(r.entries, [&](const Entry& e) { return EqualsNoCase(e.prog_id, prog_id); });
+}
+
+bool IsRegistered(std::string_view prog_id) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mu);
+  return r.Find(prog_id) != nullptr;
+}
+
+std::vector<const TypeInfo*> RegisteredTypes(std::string_view prefix) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mu);
+  std::vector<const TypeInfo*> out;
+  for (const Entry& e : r.entries)
+    if (e.info && e.prog_id.size() >= prefix.size() && EqualsNoCase(e.prog_id.substr(0, prefix.size()), prefix))
+      out.push_back(e.info);
+  return out;
+}
+
+ScopedRegistration::ScopedRegistration(std::string prog_id, ObjectFactory factory) : prog_id_(std::move(prog_id)) {
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mu);
+    if (Entry* e = r.Find(prog_id_)) {
+      had_previous_ = true;
+      previous_ = e->factory;
+      previous_info_ = e->info;
+    }
+  }
+  RegisterClass(prog_id_, std::move(factory));
+}
+
+ScopedRegistration::~ScopedRegistration() {
+  if (had_previous_)
+    RegisterClass(prog_id_, std::move(previous_), previous_info_);
+  else
+    UnregisterClass(prog_id_);
+}
+
+}  // namespace qxcgl
