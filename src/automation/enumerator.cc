@@ -42,6 +42,8 @@ ObjectPtr MakeEnumerator(std::shared_ptr<IWalkVariant> walker) {
 Variant ValueOrDefault(const Variant& v, const Variant& fallback) { return v.IsEmptyOrNull() ? fallback : v; }
 
 Each::Each(const Variant& collection) {
+  enumerator_ = ObjectAs<Enumerator>(collection);
+  if (enumerator_) return;
   Variant e = Deref(collection).InvokeId(kDispIdNewEnum, CallKind::Method, {});
   enumerator_ = ObjectAs<Enumerator>(e);
   if (!enumerator_) Raise(err::kNoSuchMember);
