@@ -1,0 +1,83 @@
+// The common collection protocol: a list query through a filter and a sort
+// order, answered online by the kind's "Info" component or offline by its
+// local component, walked row by row as entities.
+#ifndef QXCGL_COLLECTION_H_
+#define QXCGL_COLLECTION_H_
+
+#include <memory>
+#include <string>
+
+#include "qxcgl/entity.h"
+#include "qxcgl/recordset.h"
+
+namespace qxcgl {
+
+// Key tests shared by all collections.
+// Byte, Integer, Long, Single, Double or Decimal.
+bool IsNumberKey(const Variant& key);
+bool IsTextKey(const Variant& key);
+// Integer, Long or Decimal.
+bool IsWholeNumberKey(const Variant& key);
+
+// What a collection kind needs to choose and reach its components.
+struct CollectionKind {
+  int32_t offline_table = 0;  // table number asked of the offline database; 0: always online
+  std::string info_prog_id;
+  std::string local_prog_id;
+  std::string update_prog_id;
+};
+
+class Collection : public Object, public TransactionContextHolder {
+ public:
+  int32_t get_ListOptions() const { return list_options_; }
+  void put_ListOptions(int32_t v) { list_options_ = v; }
+  const std::string& get_Filter() const { return filter_; }
+  void put_Filter(std::string v) { filter_ = std::move(v); }
+  const std::string& get_Sort() const { return sort_; }
+  void put_Sort(std::string v) { sort_ = std::move(v); }
+  bool get_ForbiddenOffline() const;
+  // The localized word for the source that answered; "在线" whenever
+  // ForbiddenOffline is set.
+  std::string get_QueryStatus();
+  // Re-runs the list query; the held recordset is closed first.
+  void Refresh();
+  // The recordset of the last Refresh (nullptr before the first).
+  RecordsetPtr get_RecordSet() const { return recordset_; }
+  // Replaces the held recordset (the old one is released, not closed).
+  void putref_RecordSet(RecordsetPtr rs) { recordset_ = std::move(rs); }
+  int32_t get_Count();
+  // The element of the current row; 5 at end of file. The row stays current.
+  std::shared_ptr<Entity> GetCurrent();
+  // GetCurrent, then moves to the next row.
+  std::shared_ptr<Entity> GetNext();
+  // An enumerator over a copy of the recordset, one element per row.
+  ObjectPtr NewEnum();
+
+ protected:
+  explicit Collection(const CollectionKind& kind);
+  const CollectionKind& kind() const { return kind_; }
+
+  // Chooses the source of a read and records it in QueryStatus: true for
+  // the local component.
+  bool ChooseLocalSource();
+  // Runs the kind's GetList on the chosen component.
+  virtual RecordsetPtr FetchList(const ObjectPtr& component, bool local) = 0;
+  // A new, unconstructed element of the collection.
+  virtual std::shared_ptr<Entity> NewElement() const = 0;
+  // A new element constructed over record with the collection's context.
+  std::shared_ptr<Entity> MakeElement(const DictionaryPtr& record) const;
+  // The held recordset, refreshing first when there is none.
+  Recordset& EnsureRecordset();
+
+ private:
+  const CollectionKind& kind_;
+  int32_t list_options_ = 0;
+  std::string filter_;
+  std::string sort_;
+  RecordsetPtr recordset_;
+  std::string query_status_;
+};
+
+}  // namespace qxcgl
+
+#endif  // QXCGL_COLLECTION_H_

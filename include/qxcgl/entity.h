@@ -1,0 +1,140 @@
+// The common entity protocol: an entity carries its record as a field
+// dictionary behind a property bag with change tracking, reads it from its
+// kind's "Info" component and writes it through its "Update" component.
+//
+// A concrete entity is mostly a table of its fields. Each field row gives the
+// typed C++ accessors (get_Number / put_Number) through the declaration macros
+// below and the late-bound members through the entity's type description.
+#ifndef QXCGL_ENTITY_H_
+#define QXCGL_ENTITY_H_
+
+#include <memory>
+#include <string>
+
+#include "qxcgl/convert.h"
+#include "qxcgl/dictionary.h"
+#include "qxcgl/object.h"
+
+namespace qxcgl {
+
+class Properties;
+class ChangeFlag;
+struct FieldDesc;
+
+// The C++ type of a typed accessor for a field of subtype t.
+template <VT t> struct CppTypeOf { using type = Variant; };
+template <> struct CppTypeOf<VT::String> { using type = std::string; };
+template <> struct CppTypeOf<VT::Long> { using type = int32_t; };
+template <> struct CppTypeOf<VT::Integer> { using type = int16_t; };
+template <> struct CppTypeOf<VT::Byte> { using type = uint8_t; };
+template <> struct CppTypeOf<VT::Boolean> { using type = bool; };
+template <> struct CppTypeOf<VT::Single> { using type = float; };
+template <> struct CppTypeOf<VT::Double> { using type = double; };
+template <> struct CppTypeOf<VT::Currency> { using type = Currency; };
+template <> struct CppTypeOf<VT::Date> { using type = Date; };
+template <VT t> using CppType = typename CppTypeOf<t>::type;
+
+// A variant already converted to subtype t, as its C++ type.
+template <VT t>
+CppType<t> FromVariant(const Variant& v) {
+  if constexpr (t == VT::String) return CStr(v);
+  else if constexpr (t == VT::Long) return CLng(v);
+  else if constexpr (t == VT::Integer) return CInt(v);
+  else if constexpr (t == VT::Byte) return CByte(v);
+  else if constexpr (t == VT::Boolean) return CBool(v);
+  else if constexpr (t == VT::Single) return CSng(v);
+  else if constexpr (t == VT::Double) return CDbl(v);
+  else if constexpr (t == VT::Currency) return CCur(v);
+  else if constexpr (t == VT::Date) return CDate(v);
+  else return v;
+}
+
+// An object whose typed members read and write a record through a property
+// bag. Field rows (FieldDesc) say how each member reads and writes its key.
+class BagObject : public Object {
+ public:
+  // The property bag; Nothing until the object is built over a record.
+  std::shared_ptr<Properties> get_Properties() const { return bag_; }
+  // Reads a field row: the stored value in the field's type, or its default.
+  Variant ReadField(const FieldDesc& field) const;
+  // Writes a field row, applying its write rule.
+  void WriteField(const FieldDesc& field, const Variant& value);
+
+ protected:
+  // REQUIRES: called before the first field access of a new object.
+  void ResetBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark);
+  Properties& bag() const;
+
+ private:
+  std::shared_ptr<Properties> bag_;
+};
+
+// The transaction context an object was given (ISetXactContext); held and
+// passed on to every object it creates, never called.
+class TransactionContextHolder {
+ public:
+  void SetTransactionContext(ObjectPtr xa) { xa_ = std::move(xa); }
+  const ObjectPtr& transaction_context() const { return xa_; }
+
+ private:
+  ObjectPtr xa_;
+};
+
+// What an entity kind needs to reach its components.
+struct EntityKind {
+  std::string id_key;          // "FAccountID"
+  std::string info_prog_id;    // "QXSGLAccount.AccountInfo"
+  std::string update_prog_id;  // "QXSGLAccount.AccountUpdate"
+};
+
+class Entity : public BagObject, public TransactionContextHolder {
+ public:
+  // Builds the object over a record (dict may be Nothing for a new record).
+  // The record is kept as the baseline and never changed; the bag works on a
+  // deep copy with a new change flag.
+  void Construct(const DictionaryPtr& dict, const ObjectPtr& xa);
+  // Re-reads the stored record from the server (nothing for an unsaved one).
+  void Refresh();
+  // Writes the record when modified: Update for a stored one, Create for a
+  // new one; then re-reads it.
+  void SaveChanges();
+  // Drops all changes since Construct or the last Refresh.
+  void CancelChanges();
+  bool get_Modified() const;
+  std::string get_QueryStatus() const { return query_status_; }
+  bool get_ForbiddenOffline() const;
+  // The identifier of the stored record; 0 while unsaved.
+  int32_t id() const { return id_; }
+  // A new unsaved entity of the same class with the current field values.
+  std::shared_ptr<Entity> CloneEntity() const;
+
+ protected:
+  explicit Entity(const EntityKind& kind);
+  // A new, unconstructed object of the same class.
+  virtual std::shared_ptr<Entity> NewOfSameClass() const = 0;
+  // Reads the stored record of id_ (GetDetail of the Info component).
+  virtual DictionaryPtr FetchRecord();
+  const EntityKind& kind() const { return kind_; }
+  void set_id(int32_t id) { id_ = id; }
+
+ private:
+  const EntityKind& kind_;
+  DictionaryPtr baseline_;
+  int32_t id_ = 0;
+  std::string query_status_;
+};
+
+}  // namespace qxcgl
+
+// Declares the typed accessors of one field row of a member table:
+//   QXCGL_FIELD(Name, "FKey", Type, absent, Access, rules...)
+// Access is Get, GetLet, LetGet or Let (the order of the get and let entries
+// in the type library).
+#define QXCGL_DECLARE_FIELD(name, key, type, absent, access, ...) QXCGL_DECLARE_##access(name, type)
+#define QXCGL_DECLARE_Get(name, type) ::qxcgl::CppType<::qxcgl::VT::type> get_##name() const;
+#define QXCGL_DECLARE_Let(name, type) void put_##name(const ::qxcgl::CppType<::qxcgl::VT::type>& value);
+#define QXCGL_DECLARE_GetLet(name, type) QXCGL_DECLARE_Get(name, type) QXCGL_DECLARE_Let(name, type)
+#define QXCGL_DECLARE_LetGet(name, type) QXCGL_DECLARE_Get(name, type) QXCGL_DECLARE_Let(name, type)
+#define QXCGL_IGNORE(...)
+
+#endif  // QXCGL_ENTITY_H_

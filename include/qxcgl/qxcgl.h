@@ -1,0 +1,32 @@
+// QXCGL: general-ledger business objects, created by ProgID and driven through
+// typed C++ calls or late-bound by member name.
+//
+// A host calls Initialize() once (it is idempotent and thread-safe) before
+// creating objects: it registers every QXCGL.<Class> and the suite's
+// components under their ProgIDs in this process.
+#ifndef QXCGL_QXCGL_H_
+#define QXCGL_QXCGL_H_
+
+#include "qxcgl/convert.h"
+#include "qxcgl/create.h"
+#include "qxcgl/dictionary.h"
+#include "qxcgl/enumerator.h"
+#include "qxcgl/error.h"
+#include "qxcgl/object.h"
+#include "qxcgl/recordset.h"
+#include "qxcgl/variant.h"
+#include "qxcgl/vector.h"
+
+namespace qxcgl {
+
+void Initialize();
+
+// The session's offline switch (the registry value of the current user and
+// account set): SetOfflineMode records it and the process-wide offline
+// state; IsOfflineMode reads it back.
+void SetOfflineMode(bool offline);
+bool IsOfflineMode();
+
+}  // namespace qxcgl
+
+#endif  // QXCGL_QXCGL_H_

@@ -1,0 +1,85 @@
+#include "qxcgl/collection.h"
+
+#include "core/index_kind.h"
+#include "qxcgl/error.h"
+#include "core/record_helpers.h"
+#include "session/localization.h"
+#include "session/session_context.h"
+#include "core/walkers.h"
+
+namespace qxcgl {
+
+bool IsNumberKey(const Variant& key) { return IsPositionIndex(key); }
+bool IsTextKey(const Variant& key) { return key.IsString(); }
+bool IsWholeNumberKey(const Variant& key) {
+  VT t = key.type();
+  return t == VT::Integer || t == VT::Long || t == VT::Decimal;
+}
+
+static std::string StatusWord(bool offline) { return session::Localize(offline ? "离线" : "在线"); }
+
+Collection::Collection(const CollectionKind& kind) : kind_(kind) {
+  session::EnsureStarted();
+  query_status_ = StatusWord(session::GlobalOffline());
+}
+
+bool Collection::get_ForbiddenOffline() const { return session::ForbiddenOffline(); }
+
+std::string Collection::get_QueryStatus() {
+  if (session::ForbiddenOffline()) query_status_ = StatusWord(false);
+  return query_status_;
+}
+
+bool Collection::ChooseLocalSource() {
+  bool local = kind_.offline_table != 0 && session::UseLocalTable(kind_.offline_table);
+  query_status_ = StatusWord(local);
+  return local;
+}
+
+void Collection::Refresh() {
+  if (recordset_) {
+    if (recordset_->IsOpen()) recordset_->Close();
+    recordset_.reset();
+  }
+  bool local = ChooseLocalSource();
+  ObjectPtr component = session::CreateComponent(Variant(transaction_context()), local ? kind_.local_prog_id : kind_.info_prog_id);
+  recordset_ = FetchList(component, local);
+}
+
+Recordset& Collection::EnsureRecordset() {
+  if (!recordset_) Refresh();
+  if (!recordset_) Raise(err::kObjectNotSet);
+  return *recordset_;
+}
+
+int32_t Collection::get_Count() { return EnsureRecordset().RecordCount(); }
+
+std::shared_ptr<Entity> Collection::MakeElement(const DictionaryPtr& record) const {
+  std::shared_ptr<Entity> e = NewElement();
+  e->Construct(record, transaction_context());
+  return e;
+}
+
+std::shared_ptr<Entity> Collection::GetCurrent() {
+  Recordset& rs = EnsureRecordset();
+  if (rs.Eof()) Raise(err::kInvalidCall);
+  return MakeElement(RowToDictionary(rs));
+}
+
+std::shared_ptr<Entity> Collection::GetNext() {
+  std::shared_ptr<Entity> current = GetCurrent();
+  recordset_->MoveNext();
+  return current;
+}
+
+ObjectPtr Collection::NewEnum() {
+  Recordset& rs = EnsureRecordset();
+  auto self = std::static_pointer_cast<const Collection>(shared_from_this());
+  return EnumerateRows(rs, transaction_context(), [self](DictionaryPtr row, const ObjectPtr& xa) -> Variant {
+    std::shared_ptr<Entity> e = self->NewElement();
+    e->Construct(row, xa);
+    return Variant(e);
+  });
+}
+
+}  // namespace qxcgl

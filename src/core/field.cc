@@ -1,0 +1,107 @@
+#include "core/field.h"
+
+#include "qxcgl/enumerator.h"
+#include "qxcgl/error.h"
+#include "qxcgl/properties.h"
+#include "session/value_checks.h"
+
+namespace qxcgl {
+
+FieldRule Vod() { return {FieldRule::Kind::Vod, {}}; }
+FieldRule Upper() { return {FieldRule::Kind::Upper, {}}; }
+FieldRule Trim() { return {FieldRule::Kind::Trim, {}}; }
+FieldRule Range(int32_t low, int32_t high) { return {FieldRule::Kind::Range, {}, low, high}; }
+FieldRule Code(int32_t max_length, bool allow_wide) {
+  return {FieldRule::Kind::Code, {}, max_length, 0, allow_wide};
+}
+FieldRule RemovedWhen(Variant value) { return {FieldRule::Kind::RemovedWhen, std::move(value)}; }
+FieldRule NullWhen(Variant value) { return {FieldRule::Kind::NullWhen, std::move(value)}; }
+FieldRule ReadWith(FieldReader reader) {
+  FieldRule r{FieldRule::Kind::Reader, {}};
+  r.reader = reader;
+  return r;
+}
+FieldRule GuardWith(FieldGuard guard) {
+  FieldRule r{FieldRule::Kind::Guard, {}};
+  r.guard = guard;
+  return r;
+}
+
+FieldDesc::FieldDesc(std::string name_, std::string key_, VT type_, Variant absent_, Access access_,
+                     std::initializer_list<FieldRule> rules)
+    : name(std::move(name_)), key(std::move(key_)), type(type_), absent(std::move(absent_)), access(access_) {
+  for (const FieldRule& r : rules) {
+    switch (r.kind) {
+      case FieldRule::Kind::Vod: vod = true; break;
+      case FieldRule::Kind::Upper: upper = true; break;
+      case FieldRule::Kind::Trim: trim = true; break;
+      case FieldRule::Kind::Range: range.emplace(r.low, r.high); break;
+      case FieldRule::Kind::Code: code.emplace(r.low, r.wide); break;
+      case FieldRule::Kind::RemovedWhen: removed_when = r.value; break;
+      case FieldRule::Kind::NullWhen: null_when = r.value; break;
+      case FieldRule::Kind::Reader: reader = r.reader; break;
+      case FieldRule::Kind::Guard: guard = r.guard; break;
+    }
+  }
+}
+
+Variant FieldDesc::Stored(const BagObject& self) const {
+  Properties& bag = *self.get_Properties();
+  Variant v = bag.GetValue(key, absent);
+  return vod ? ValueOrDefault(v, absent) : v;
+}
+
+void BagObject::ResetBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark) {
+  if (!bag_) bag_ = std::make_shared<Properties>();
+  bag_->Init(dict, share, std::move(flag), modified_mark);
+}
+
+Properties& BagObject::bag() const {
+  if (!bag_) Raise(err::kObjectNotSet);
+  return *bag_;
+}
+
+Variant BagObject::ReadField(const FieldDesc& field) const {
+  bag();
+  Variant v = field.reader ? field.reader(*this, field) : field.Stored(*this);
+  return ChangeType(v, field.type);
+}
+
+void BagObject::WriteField(const FieldDesc& field, const Variant& value) {
+  Properties& props = bag();
+  if (field.guard && !field.guard(*this, value)) return;
+  Variant v = ChangeType(value, field.type);
+  if (field.range) {
+    int32_t n = CLng(v);
+    if (n < field.range->first || n > field.range->second) Raise(err::kInvalidPropertyValue);
+  }
+  if (field.trim) v = Variant(Trim(CStr(v)));
+  if (field.upper) v = Variant(ToUpper(CStr(v)));
+  if (field.code && !session::IsValidCode(CStr(v), field.code->first, field.code->second))
+    Raise(err::kInvalidPropertyValue);
+  if (field.null_when && Equals(v, *field.null_when)) v = Variant::Null();
+  if (field.removed_when)
+    props.SetValue(field.key, v, *field.removed_when);
+  else
+    props.SetValue(field.key, v);
+}
+
+void AddFieldMembers(TypeBuilder& b, const FieldDesc& field) {
+  auto get = [&] {
+    b.Get(field.name, field.type, [&field](Object& o, Params&) { return static_cast<BagObject&>(o).ReadField(field); });
+  };
+  auto let = [&] {
+    b.Let(field.name, field.type, [&field](Object& o, Params& p) {
+      static_cast<BagObject&>(o).WriteField(field, p.value());
+      return Variant();
+    });
+  };
+  switch (field.access) {
+    case Access::Get: get(); break;
+    case Access::Let: let(); break;
+    case Access::GetLet: get(); let(); break;
+    case Access::LetGet: let(); get(); break;
+  }
+}
+
+}  // namespace qxcgl

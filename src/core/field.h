@@ -1,0 +1,100 @@
+// Field rows: how one typed member of a bag-backed object reads and writes
+// its key of the record. One row per member gives both the typed accessor and
+// the late-bound member.
+#ifndef QXCGL_CORE_FIELD_H_
+#define QXCGL_CORE_FIELD_H_
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "qxcgl/entity.h"
+
+namespace qxcgl {
+
+enum class Access : uint8_t { Get, GetLet, LetGet, Let };
+
+// A custom read: returns the value to convert to the field's type.
+using FieldReader = Variant (*)(const BagObject& self, const FieldDesc& field);
+// A check before a write: raises to refuse it, returns false to ignore it
+// quietly (nothing is stored either way), true to go on.
+using FieldGuard = bool (*)(BagObject& self, const Variant& value);
+
+// One write or read rule of a field row; see the factory functions below.
+struct FieldRule {
+  enum class Kind : uint8_t { Vod, Upper, Trim, Range, Code, RemovedWhen, NullWhen, Reader, Guard };
+  Kind kind;
+  Variant value;
+  int32_t low = 0, high = 0;
+  bool wide = false;
+  FieldReader reader = nullptr;
+  FieldGuard guard = nullptr;
+};
+
+// Reads pass the value-or-default conversion with the field's default.
+FieldRule Vod();
+// A write stores text in upper case.
+FieldRule Upper();
+// A write trims blanks from text.
+FieldRule Trim();
+// A write outside low..high raises 380.
+FieldRule Range(int32_t low, int32_t high);
+// A write must be a valid code of at most max_length characters (380).
+FieldRule Code(int32_t max_length, bool allow_wide);
+// Writing this value removes the key instead.
+FieldRule RemovedWhen(Variant value);
+// Writing this value stores Null instead.
+FieldRule NullWhen(Variant value);
+FieldRule ReadWith(FieldReader reader);
+FieldRule GuardWith(FieldGuard guard);
+
+struct FieldDesc {
+  FieldDesc(std::string name, std::string key, VT type, Variant absent, Access access,
+            std::initializer_list<FieldRule> rules = {});
+
+  std::string name;  // member name
+  std::string key;   // record key
+  VT type;
+  Variant absent;    // value read when the key is absent or empty
+  Access access;
+  bool vod = false;
+  bool upper = false;
+  bool trim = false;
+  std::optional<std::pair<int32_t, int32_t>> range;
+  std::optional<std::pair<int32_t, bool>> code;  // max length, wide characters allowed
+  std::optional<Variant> removed_when;
+  std::optional<Variant> null_when;
+  FieldReader reader = nullptr;
+  FieldGuard guard = nullptr;
+
+  // The plain read: GetValue(key, absent), value-or-default when asked.
+  Variant Stored(const BagObject& self) const;
+};
+
+// Adds the get and/or let members of a field row, in its access order.
+void AddFieldMembers(TypeBuilder& builder, const FieldDesc& field);
+
+}  // namespace qxcgl
+
+// Expansions of a member table's rows inside a .cc file:
+//   QXCGL_FIELD_ROW   defines the FieldDesc constant k<Class>_<Name>
+//   QXCGL_FIELD_MEMBERS adds its members to a TypeBuilder named `b`
+//   QXCGL_FIELD_ACCESSORS defines the typed accessors of class QXCGL_CLASS
+#define QXCGL_FIELD_DESC_NAME(name) kField_##name
+#define QXCGL_FIELD_ROW(name, key, type, absent, access, ...)                                      \
+  static const ::qxcgl::FieldDesc QXCGL_FIELD_DESC_NAME(name){#name, key, ::qxcgl::VT::type, absent, \
+                                                               ::qxcgl::Access::access, {__VA_ARGS__}};
+#define QXCGL_FIELD_MEMBERS(name, ...) ::qxcgl::AddFieldMembers(b, QXCGL_FIELD_DESC_NAME(name));
+#define QXCGL_FIELD_ACCESSORS(name, key, type, absent, access, ...) QXCGL_DEFINE_##access(name, type)
+#define QXCGL_DEFINE_Get(name, type)                                          \
+  ::qxcgl::CppType<::qxcgl::VT::type> QXCGL_CLASS::get_##name() const {        \
+    return ::qxcgl::FromVariant<::qxcgl::VT::type>(ReadField(QXCGL_FIELD_DESC_NAME(name))); \
+  }
+#define QXCGL_DEFINE_Let(name, type)                                                          \
+  void QXCGL_CLASS::put_##name(const ::qxcgl::CppType<::qxcgl::VT::type>& value) {            \
+    WriteField(QXCGL_FIELD_DESC_NAME(name), ::qxcgl::Variant(value));                          \
+  }
+#define QXCGL_DEFINE_GetLet(name, type) QXCGL_DEFINE_Get(name, type) QXCGL_DEFINE_Let(name, type)
+#define QXCGL_DEFINE_LetGet(name, type) QXCGL_DEFINE_Get(name, type) QXCGL_DEFINE_Let(name, type)
+
+#endif  // QXCGL_CORE_FIELD_H_

@@ -1,0 +1,42 @@
+#include "qxcgl/qxcgl.h"
+
+#include <mutex>
+
+#include "core/properties_registration.h"
+#include "qxcgl/account.h"
+#include "qxcgl/account_set.h"
+#include "session/session_context.h"
+#include "suite/register.h"
+
+namespace qxcgl {
+namespace {
+
+template <class T>
+void RegisterCreatable() {
+  const TypeInfo* info = T::ClassInfo();
+  RegisterClass(info->prog_id, [] { return ObjectPtr(T::New()); }, info);
+}
+
+}  // namespace
+
+void Initialize() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    suite::RegisterSuiteComponents();
+    RegisterPropertyClasses();
+    RegisterCreatable<Account>();
+    RegisterCreatable<AccountSet>();
+  });
+}
+
+void SetOfflineMode(bool offline) {
+  session::EnsureStarted();
+  session::RecordQueryStatus(offline);
+}
+
+bool IsOfflineMode() {
+  session::EnsureStarted();
+  return session::ReadOfflineSwitch();
+}
+
+}  // namespace qxcgl
