@@ -1,0 +1,19 @@
+#include "store/column_list.h"
+
+#include "qxcgl/convert.h"
+
+namespace qxcgl::store {
+
+ColumnList::ColumnList(std::initializer_list<std::string_view> names)
+    : names_(names.begin(), names.end()) {}
+
+ColumnList::ColumnList(std::vector<std::string> names) : names_(std::move(names)) {}
+
+const std::string* ColumnList::Find(std::string_view name) const {
+  for (const std::string& candidate : names_) {
+    if (EqualsNoCase(candidate, name)) return &candidate;
+  }
+  return nullptr;
+}
+
+}  // namespace qxcgl::store

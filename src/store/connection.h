@@ -1,0 +1,121 @@
+// The SQL store interface: a connection to one ledger database, its prepared
+// statements and transactions. SQLite implements it (sqlite_connection.h);
+// the interface keeps to what any SQL engine offers so that another engine
+// can stand behind it.
+//
+// Values travel as Variants. Binding: Byte, Integer, Long and Boolean are
+// stored as integers (True as 1, False as 0); Single, Double, Currency and
+// Decimal as reals; Date as a real number of days; String as text; Null and
+// Empty as NULL; a byte array as a blob. Objects and error values raise 13.
+// Reading: an integer comes back as Long when it fits in 32 bits, otherwise
+// as Double; a real as Double; text as String; NULL as Null; a blob as a
+// byte array. A Boolean or Date column therefore reads back as Long or
+// Double; the component that knows the column's meaning converts it.
+//
+// Errors raise AutomationError with the numbers of store/errors.h.
+#ifndef QXCGL_STORE_CONNECTION_H_
+#define QXCGL_STORE_CONNECTION_H_
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "qxcgl/variant.h"
+
+namespace qxcgl::store {
+
+// A prepared statement. Parameters are `?` placeholders, numbered from 1.
+// REQUIRES: the connection that prepared it outlives it.
+class Statement {
+ public:
+  virtual ~Statement() = default;
+
+  virtual void Bind(int index, const Variant& value) = 0;
+  // Binds values to parameters 1, 2, ... in order.
+  void BindAll(std::span<const Variant> values);
+
+  // Runs the statement up to the next row: true when a row is ready for
+  // the Column calls, false when the statement has finished.
+  virtual bool Step() = 0;
+  // Makes the statement ready to run again; bindings are kept.
+  virtual void Reset() = 0;
+
+  virtual int ColumnCount() const = 0;
+  virtual std::string ColumnName(int index) const = 0;  // index from 0
+  // REQUIRES: the last Step returned true.
+  virtual Variant Column(int index) const = 0;
+};
+
+enum class TransactionMode {
+  kRead,   // a consistent snapshot; takes the write lock only when it writes
+  kWrite,  // takes the write lock at the start, waiting for other writers
+};
+
+// One connection. It serves one thread at a time.
+class Connection {
+ public:
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  virtual ~Connection() = default;
+
+  // A statement for sql (one SQL statement). Statements are cached by text,
+  // so preparing the same text again is cheap.
+  virtual std::unique_ptr<Statement> Prepare(std::string_view sql) = 0;
+  // Runs SQL text that may hold several statements (schema text).
+  virtual void Exec(std::string_view sql) = 0;
+
+  // The row id that the last successful INSERT gave.
+  virtual int64_t LastInsertId() const = 0;
+  // The number of rows that the last INSERT, UPDATE or DELETE changed.
+  virtual int64_t Changes() const = 0;
+
+  // The schema version of the ledger (0 for a new database).
+  virtual int SchemaVersion() = 0;
+  virtual void SetSchemaVersion(int version) = 0;
+
+  // What the user should read for this database in messages (the file name).
+  virtual const std::string& name() const = 0;
+
+ protected:
+  virtual void BeginOuter(TransactionMode mode) = 0;
+  virtual void CommitOuter() = 0;
+  virtual void RollbackOuter() noexcept = 0;
+
+ private:
+  friend class Transaction;
+  // Transactions nest: inner ones are savepoints of the outermost one,
+  // whose mode governs.
+  void Begin(TransactionMode mode);
+  void Commit();
+  void Rollback() noexcept;
+
+  int depth_ = 0;
+};
+
+// A transaction (or, inside another one, a savepoint). Unless Commit is
+// called, the destructor rolls back everything done since construction.
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection, TransactionMode mode = TransactionMode::kWrite);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // REQUIRES: not yet committed. When Commit raises, the transaction is
+  // still open and the destructor rolls it back.
+  void Commit();
+
+ private:
+  Connection& connection_;
+  bool open_ = true;
+};
+
+// name as an SQL identifier: in double quotes, inner quotes doubled.
+std::string QuoteIdentifier(std::string_view name);
+
+}  // namespace qxcgl::store
+
+#endif  // QXCGL_STORE_CONNECTION_H_

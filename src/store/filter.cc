@@ -1,0 +1,205 @@
+#include "store/filter.h"
+
+#include "qxcgl/error.h"
+#include "store/connection.h"
+#include "store/filter_lexer.h"
+
+namespace qxcgl::store {
+
+namespace {
+
+// Deepest nesting of parentheses and NOTs, well below what the stack takes.
+constexpr int kMaxDepth = 64;
+// Most literals one filter may carry.
+constexpr size_t kMaxValues = 10000;
+
+// The current word as a known column, quoted as an identifier; moves on.
+std::string TakeColumn(FilterLexer& lexer, const ColumnList& columns) {
+  const Token& token = lexer.current();
+  if (token.kind != TokenKind::kWord || lexer.AtKeyword()) {
+    lexer.Fail("expected a column", token.offset);
+  }
+  const std::string* column = columns.Find(token.source);
+  if (column == nullptr) {
+    lexer.Fail("unknown column " + FilterLexer::Quote(token.source), token.offset);
+  }
+  lexer.Advance();
+  return QuoteIdentifier(*column);
+}
+
+// A piece of condition; grouped when it is enclosed in parentheses.
+struct Condition {
+  std::string sql;
+  bool grouped = false;
+};
+
+class FilterParser {
+ public:
+  FilterParser(std::string_view text, const ColumnList& columns)
+      : lexer_(text, "Filter"), columns_(columns) {}
+
+  CompiledFilter Parse() {
+    if (lexer_.current().kind == TokenKind::kEnd) return {};
+    Condition condition = ParseOr();
+    if (lexer_.current().kind != TokenKind::kEnd) lexer_.FailUnexpected();
+    return {std::move(condition.sql), std::move(params_)};
+  }
+
+ private:
+  // Counts one level of nesting for its lifetime.
+  class Nesting {
+   public:
+    // offset: where the level opens, for the message.
+    Nesting(FilterParser& parser, size_t offset) : parser_(parser) {
+      if (++parser_.depth_ > kMaxDepth) parser_.lexer_.Fail("too deeply nested", offset);
+    }
+    ~Nesting() { --parser_.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    FilterParser& parser_;
+  };
+
+  Condition ParseOr() { return ParseJoined("OR", &FilterParser::ParseAnd); }
+  Condition ParseAnd() { return ParseJoined("AND", &FilterParser::ParseNot); }
+
+  // operand { keyword operand }, grouped in parentheses when there are two
+  // or more.
+  Condition ParseJoined(std::string_view keyword, Condition (FilterParser::*operand)()) {
+    Condition first = (this->*operand)();
+    if (!lexer_.TakeKeyword(keyword)) return first;
+    std::string sql = "(" + first.sql;
+    do {
+      sql += ' ';
+      sql += keyword;
+      sql += ' ';
+      sql += (this->*operand)().sql;
+    } while (lexer_.TakeKeyword(keyword));
+    sql += ')';
+    return {std::move(sql), true};
+  }
+
+  Condition ParseNot() {
+    const size_t offset = lexer_.current().offset;
+    if (lexer_.TakeKeyword("NOT")) {
+      Nesting nesting(*this, offset);
+      Condition inner = ParseNot();
+      return {"NOT " + (inner.grouped ? inner.sql : "(" + inner.sql + ")"), false};
+    }
+    if (lexer_.current().kind == TokenKind::kOpen) {
+      Nesting nesting(*this, offset);
+      lexer_.Advance();
+      Condition inner = ParseOr();
+      Expect(TokenKind::kClose, "expected \")\"");
+      return inner;
+    }
+    return ParsePredicate();
+  }
+
+  Condition ParsePredicate() {
+    const std::string column = TakeColumn(lexer_, columns_);
+    const Token& token = lexer_.current();
+    if (token.kind == TokenKind::kCompare) {
+      const std::string op(token.source);
+      lexer_.Advance();
+      return {column + " " + op + " " + TakeValue()};
+    }
+    if (lexer_.TakeKeyword("LIKE")) {
+      if (lexer_.current().kind != TokenKind::kText) {
+        lexer_.Fail("expected a text", lexer_.current().offset);
+      }
+      return {column + " LIKE " + TakeValue()};
+    }
+    if (lexer_.TakeKeyword("IN")) {
+      Expect(TokenKind::kOpen, "expected \"(\"");
+      std::string sql = column + " IN (" + TakeValue();
+      while (lexer_.current().kind == TokenKind::kComma) {
+        lexer_.Advance();
+        sql += ", " + TakeValue();
+      }
+      Expect(TokenKind::kClose, "expected \")\"");
+      return {sql + ")"};
+    }
+    if (lexer_.TakeKeyword("IS")) {
+      const bool negated = lexer_.TakeKeyword("NOT");
+      if (!lexer_.TakeKeyword("NULL")) lexer_.Fail("expected NULL", lexer_.current().offset);
+      return {column + (negated ? " IS NOT NULL" : " IS NULL")};
+    }
+    lexer_.Fail("expected an operator", token.offset);
+  }
+
+  // The current literal as a parameter; moves on.
+  std::string TakeValue() {
+    const Token& token = lexer_.current();
+    if (params_.size() >= kMaxValues) lexer_.Fail("too many values", token.offset);
+    switch (token.kind) {
+      case TokenKind::kNumber:
+      case TokenKind::kText:
+      case TokenKind::kDate:
+        params_.push_back(token.value);
+        lexer_.Advance();
+        break;
+      default:
+        if (lexer_.TakeKeyword("TRUE")) {
+          params_.emplace_back(true);
+        } else if (lexer_.TakeKeyword("FALSE")) {
+          params_.emplace_back(false);
+        } else {
+          lexer_.Fail("expected a value", token.offset);
+        }
+    }
+    return "?";
+  }
+
+  void Expect(TokenKind kind, std::string_view problem) {
+    if (lexer_.current().kind != kind) lexer_.Fail(problem, lexer_.current().offset);
+    lexer_.Advance();
+  }
+
+  FilterLexer lexer_;
+  const ColumnList& columns_;
+  std::vector<Variant> params_;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+CompiledFilter CompileFilter(std::string_view text, const ColumnList& columns) {
+  return FilterParser(text, columns).Parse();
+}
+
+std::string CompileSort(std::string_view text, const ColumnList& columns) {
+  FilterLexer lexer(text, "Sort");
+  std::string sql;
+  while (lexer.current().kind != TokenKind::kEnd) {
+    if (!sql.empty()) {
+      if (lexer.current().kind != TokenKind::kComma) lexer.FailUnexpected();
+      lexer.Advance();
+      sql += ", ";
+    }
+    sql += TakeColumn(lexer, columns);
+    if (lexer.TakeKeyword("DESC")) {
+      sql += " DESC";
+    } else {
+      lexer.TakeKeyword("ASC");
+      sql += " ASC";
+    }
+  }
+  return sql;
+}
+
+CompiledFilter ColumnEquals(std::string_view column, Variant value) {
+  return {QuoteIdentifier(column) + " = ?", {std::move(value)}};
+}
+
+CompiledFilter BothOf(CompiledFilter a, CompiledFilter b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  a.sql = "(" + a.sql + " AND " + b.sql + ")";
+  a.params.insert(a.params.end(), std::make_move_iterator(b.params.begin()),
+                  std::make_move_iterator(b.params.end()));
+  return a;
+}
+
+}  // namespace qxcgl::store

@@ -1,0 +1,49 @@
+// Reading and writing the rows of one table: the generic statements that
+// the data components build their list, create, update and delete calls
+// from. Table and column names come from the program's description of a
+// record kind; column names in written rows come from callers and are
+// checked against the kind's list. Run them inside a Transaction so that a
+// call stores everything or nothing.
+#ifndef QXCGL_STORE_ROWS_H_
+#define QXCGL_STORE_ROWS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "qxcgl/recordset.h"
+#include "store/column_list.h"
+#include "store/connection.h"
+#include "store/filter.h"
+
+namespace qxcgl::store {
+
+// Column values of one row to write, in the order given.
+using ColumnValues = std::vector<std::pair<std::string, Variant>>;
+
+// SELECT columns FROM table [WHERE where] [ORDER BY order_by], every row
+// read into Variants. The field names are the columns' canonical names.
+// REQUIRES: order_by comes from CompileSort (or is empty).
+RecordsetData SelectRows(Connection& connection, std::string_view table, const ColumnList& columns,
+                         const CompiledFilter& where, std::string_view order_by);
+
+// Inserts a row and returns its row id. Raises 5 for a column that
+// `allowed` lacks or that appears twice.
+int64_t InsertRow(Connection& connection, std::string_view table, const ColumnList& allowed,
+                  const ColumnValues& values);
+
+// Updates the rows that where selects and returns how many there were (0
+// without values to write). Raises 5 for a column that `allowed` lacks or that appears twice, and
+// for an empty condition (a slip that would change every row).
+int64_t UpdateRows(Connection& connection, std::string_view table, const ColumnList& allowed,
+                   const ColumnValues& values, const CompiledFilter& where);
+
+// Deletes the rows that where selects and returns how many there were.
+// Raises 5 for an empty condition.
+int64_t DeleteRows(Connection& connection, std::string_view table, const CompiledFilter& where);
+
+}  // namespace qxcgl::store
+
+#endif  // QXCGL_STORE_ROWS_H_

@@ -1,0 +1,244 @@
+// The filter and sort languages: what each accepted text compiles to, and
+// that every text outside the grammar is refused before any SQL runs.
+#include "store/filter.h"
+
+#include <gtest/gtest.h>
+
+#include "qxcgl/error.h"
+#include "store/ledger.h"
+#include "store/rows.h"
+#include "temp_dir.h"
+
+namespace qxcgl::store {
+namespace {
+
+const ColumnList kColumns = {"FNumber", "FName", "FLevel", "FDate", "FBalance", "FDeleted"};
+
+struct Accepted {
+  const char* text;
+  const char* sql;
+  std::vector<Variant> params;
+};
+
+TEST(FilterTest, AcceptedTextsCompileToParameterisedSql) {
+  const Accepted cases[] = {
+      {"", "", {}},
+      {" \t ", "", {}},
+      {"FNumber = '1001'", R"("FNumber" = ?)", {"1001"}},
+      {"fnumber = '1001' and FLevel > 1", R"(("FNumber" = ? AND "FLevel" > ?))", {"1001", 1}},
+      {"FLevel<>2 OR FLevel <= -3 OR FLevel >= +4.5 OR FLevel < .5",
+       R"(("FLevel" <> ? OR "FLevel" <= ? OR "FLevel" >= ? OR "FLevel" < ?))",
+       {2, -3, 4.5, 0.5}},
+      {"FBalance < 3000000000", R"("FBalance" < ?)", {3000000000.0}},
+      {"FName LIKE '10%'", R"("FName" LIKE ?)", {"10%"}},
+      {"FName = 'O''Brien'", R"("FName" = ?)", {"O'Brien"}},
+      {"FName = ''", R"("FName" = ?)", {""}},
+      {"FName = 'x''; DROP TABLE accounts; --'", R"("FName" = ?)", {"x'; DROP TABLE accounts; --"}},
+      {"FName = '现金'", R"("FName" = ?)", {"现金"}},
+      {"FLevel IN (1, 2,3)", R"("FLevel" IN (?, ?, ?))", {1, 2, 3}},
+      {"FName in ('a')", R"("FName" IN (?))", {"a"}},
+      {"FName IS NULL", R"("FName" IS NULL)", {}},
+      {"FName is not null", R"("FName" IS NOT NULL)", {}},
+      {"FDate >= #2005-03-01#", R"("FDate" >= ?)", {Date{38412}}},
+      {"FDate = #2005-3-1#", R"("FDate" = ?)", {Date{38412}}},
+      {"FDeleted = TRUE", R"("FDeleted" = ?)", {true}},
+      {"FDeleted = false", R"("FDeleted" = ?)", {false}},
+      {"NOT FDeleted = TRUE", R"(NOT ("FDeleted" = ?))", {true}},
+      {"NOT (FLevel = 1 OR FLevel = 2)", R"(NOT ("FLevel" = ? OR "FLevel" = ?))", {1, 2}},
+      {"NOT NOT FLevel = 1", R"(NOT (NOT ("FLevel" = ?)))", {1}},
+      {"((FLevel = 1))", R"("FLevel" = ?)", {1}},
+      {"(FLevel = 1 OR FLevel = 2) AND FName LIKE 'A%'",
+       R"((("FLevel" = ? OR "FLevel" = ?) AND "FName" LIKE ?))",
+       {1, 2, "A%"}},
+      {"FLevel = 1 OR FLevel = 2 AND FLevel = 3",
+       R"(("FLevel" = ? OR ("FLevel" = ? AND "FLevel" = ?)))",
+       {1, 2, 3}},
+      {"NOT FLevel = 1 AND FLevel = 2", R"((NOT ("FLevel" = ?) AND "FLevel" = ?))", {1, 2}},
+  };
+  for (const Accepted& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CompiledFilter filter = CompileFilter(c.text, kColumns);
+    EXPECT_EQ(filter.sql, c.sql);
+    EXPECT_EQ(filter.params, c.params);
+  }
+}
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+struct Refused {
+  std::string text;
+  std::string description;
+};
+
+std::string RefusalOf(const std::function<void()>& compile) {
+  try {
+    compile();
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.number(), err::kInvalidCall);
+    return e.description();
+  }
+  return "accepted";
+}
+
+const Refused kRefusedFilters[] = {
+    {"1=1; DROP TABLE x", "Filter: expected a column at 1"},
+    {"FName = 'x' OR 1=1 --", "Filter: expected a column at 16"},
+    {"FName = 'x'; DROP TABLE x", "Filter: unexpected character \";\" at 12"},
+    {"FName = 'x' --", "Filter: unexpected character \"-\" at 13"},
+    {"FName = 'x' /* */", "Filter: unexpected character \"/\" at 13"},
+    {"FName = 'x' UNION SELECT * FROM x", "Filter: unexpected \"UNION\" at 13"},
+    {"FName = (SELECT FName FROM x)", "Filter: expected a value at 9"},
+    {"Foo = 1", "Filter: unknown column \"Foo\" at 1"},
+    {"FName = 'é' OR Foo = 1", "Filter: unknown column \"Foo\" at 16"},
+    {"FNameFNameFNameFNameFNameFName = 1",
+     "Filter: unknown column \"FNameFNameFNameFNameFNam...\" at 1"},
+    {"FName = FNumber", "Filter: expected a value at 9"},
+    {"FName = 'abc", "Filter: unterminated text at 9"},
+    {"FName = 'it''s", "Filter: unterminated text at 9"},
+    {"FName = \"x\"", "Filter: unexpected character \"\"\" at 9"},
+    {"[FName] = 'x'", "Filter: unexpected character \"[\" at 1"},
+    {"(FLevel = 1", "Filter: expected \")\" at 12"},
+    {"FLevel = 1)", "Filter: unexpected \")\" at 11"},
+    {"FLevel IN ()", "Filter: expected a value at 12"},
+    {"FLevel IN 1", "Filter: expected \"(\" at 11"},
+    {"FLevel IN (1, 2", "Filter: expected \")\" at 16"},
+    {"FLevel IN (1,)", "Filter: expected a value at 14"},
+    {"FLevel = 1 garbage", "Filter: unexpected \"garbage\" at 12"},
+    {"FLevel = 1 FLevel = 2", "Filter: unexpected \"FLevel\" at 12"},
+    {"FLevel", "Filter: expected an operator at 7"},
+    {"FLevel =", "Filter: expected a value at 9"},
+    {"FLevel == 1", "Filter: expected a value at 9"},
+    {"FLevel != 1", "Filter: unexpected character \"!\" at 8"},
+    {"FLevel = 1 AND", "Filter: expected a column at 15"},
+    {"AND FLevel = 1", "Filter: expected a column at 1"},
+    {"FLevel = NULL", "Filter: expected a value at 10"},
+    {"FLevel = 1e5", "Filter: unexpected \"e5\" at 11"},
+    {"FLevel = .", "Filter: invalid number at 10"},
+    {"FLevel - 1 = 0", "Filter: unexpected character \"-\" at 8"},
+    {"FName LIKE 5", "Filter: expected a text at 12"},
+    {"FName IS 'x'", "Filter: expected NULL at 10"},
+    {"FName IS NOT", "Filter: expected NULL at 13"},
+    {"FDate = #2005-02-30#", "Filter: invalid date at 9"},
+    {"FDate = #05-03-01#", "Filter: invalid date at 9"},
+    {"FDate = #2005-03-01", "Filter: unterminated date at 9"},
+    {"FName = x'00'", "Filter: expected a value at 9"},
+    {"FName = 'a' \x01", "Filter: unexpected character at 13"},
+    {Repeat("(", 65) + "FLevel = 1" + Repeat(")", 65), "Filter: too deeply nested at 65"},
+    {Repeat("NOT ", 65) + "FLevel = 1", "Filter: too deeply nested at 257"},
+};
+
+TEST(FilterTest, TextsOutsideTheGrammarAreRefusedWithTheirPlace) {
+  for (const Refused& c : kRefusedFilters) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RefusalOf([&] { CompileFilter(c.text, kColumns); }), c.description);
+  }
+}
+
+TEST(FilterTest, ManyValuesAreRefused) {
+  std::string text = "FLevel IN (0";
+  for (int i = 1; i <= 10000; ++i) text += ",1";
+  text += ")";
+  EXPECT_EQ(RefusalOf([&] { CompileFilter(text, kColumns); }),
+            "Filter: too many values at " + std::to_string(text.size() - 1));
+}
+
+TEST(SortTest, AcceptedTextsCompileToOrderBy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},
+      {"  ", ""},
+      {"FNumber", R"("FNumber" ASC)"},
+      {"fnumber asc, FName DESC", R"("FNumber" ASC, "FName" DESC)"},
+      {"FLevel desc ,FName", R"("FLevel" DESC, "FName" ASC)"},
+  };
+  for (const auto& [text, sql] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(CompileSort(text, kColumns), sql);
+  }
+}
+
+const Refused kRefusedSorts[] = {
+    {"FName; DROP TABLE x", "Sort: unexpected character \";\" at 6"},
+    {"FName DESC; DROP TABLE x --", "Sort: unexpected character \";\" at 11"},
+    {"FName, (SELECT 1)", "Sort: expected a column at 8"},
+    {"FName, 1", "Sort: expected a column at 8"},
+    {"1", "Sort: expected a column at 1"},
+    {"FName,", "Sort: expected a column at 7"},
+    {",FName", "Sort: expected a column at 1"},
+    {"Foo DESC", "Sort: unknown column \"Foo\" at 1"},
+    {"FName DESC ASC", "Sort: unexpected \"ASC\" at 12"},
+    {"FName FNumber", "Sort: unexpected \"FNumber\" at 7"},
+    {"FName COLLATE NOCASE", "Sort: unexpected \"COLLATE\" at 7"},
+    {"DESC", "Sort: expected a column at 1"},
+};
+
+TEST(SortTest, TextsOutsideTheGrammarAreRefused) {
+  for (const Refused& c : kRefusedSorts) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RefusalOf([&] { CompileSort(c.text, kColumns); }), c.description);
+  }
+}
+
+TEST(FilterTest, ProgramConditionsCombine) {
+  const CompiledFilter own = ColumnEquals("FParentID", Variant(7));
+  EXPECT_EQ(own.sql, R"("FParentID" = ?)");
+  const CompiledFilter both = BothOf(own, CompileFilter("FLevel > 1 OR FLevel < 0", kColumns));
+  EXPECT_EQ(both.sql, R"(("FParentID" = ? AND ("FLevel" > ? OR "FLevel" < ?)))");
+  EXPECT_EQ(both.params, (std::vector<Variant>{7, 1, 0}));
+  EXPECT_EQ(BothOf({}, own).sql, own.sql);
+  EXPECT_EQ(BothOf(own, {}).sql, own.sql);
+}
+
+// Every refused text, run as a list query against a real ledger, changes
+// nothing: the tables and their rows are exactly as before.
+TEST(FilterTest, RefusedTextsLeaveTheLedgerUntouched) {
+  constexpr Migration kSchema[] = {
+      {1,
+       "CREATE TABLE accounts (FNumber TEXT, FName TEXT, FLevel INTEGER, FDate REAL,"
+       "  FBalance REAL, FDeleted INTEGER);"
+       "CREATE TABLE x (id INTEGER);"
+       "INSERT INTO accounts VALUES ('1001', 'Cash', 1, 38412, 10.5, 0);"
+       "INSERT INTO accounts VALUES ('1002', 'Bank', 2, 38413, NULL, 1);"
+       "INSERT INTO x VALUES (1);"}};
+  TempDir dir;
+  std::unique_ptr<Connection> db = CreateLedger(dir.File("f.db"), "test", kSchema);
+  const auto snapshot = [&] {
+    return std::make_pair(SelectRows(*db, "accounts", kColumns, {}, "").rows,
+                          SelectRows(*db, "sqlite_master", {"type", "name", "sql"}, {}, "").rows);
+  };
+  const auto before = snapshot();
+  ASSERT_EQ(before.first.size(), 2u);
+
+  for (const Refused& c : kRefusedFilters) {
+    SCOPED_TRACE(c.text);
+    EXPECT_THROW(SelectRows(*db, "accounts", kColumns, CompileFilter(c.text, kColumns), ""),
+                 AutomationError);
+    EXPECT_THROW(DeleteRows(*db, "accounts", CompileFilter(c.text, kColumns)), AutomationError);
+  }
+  for (const Refused& c : kRefusedSorts) {
+    SCOPED_TRACE(c.text);
+    EXPECT_THROW(SelectRows(*db, "accounts", kColumns, {}, CompileSort(c.text, kColumns)),
+                 AutomationError);
+  }
+  EXPECT_EQ(snapshot(), before);
+}
+
+// A literal that looks like SQL is only ever a value.
+TEST(FilterTest, InjectionTextInALiteralMatchesNothing) {
+  constexpr Migration kSchema[] = {
+      {1,
+       "CREATE TABLE accounts (FNumber TEXT, FName TEXT, FLevel INTEGER, FDate REAL,"
+       "  FBalance REAL, FDeleted INTEGER);"
+       "INSERT INTO accounts (FName) VALUES ('Cash')"}};
+  TempDir dir;
+  std::unique_ptr<Connection> db = CreateLedger(dir.File("f.db"), "test", kSchema);
+  const CompiledFilter filter = CompileFilter("FName = 'x'' OR ''1''=''1'", kColumns);
+  EXPECT_TRUE(SelectRows(*db, "accounts", kColumns, filter, "").rows.empty());
+  EXPECT_EQ(SelectRows(*db, "accounts", kColumns, {}, "").rows.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qxcgl::store
