@@ -40,7 +40,8 @@ ObjectPtr MakeEnumerator(std::shared_ptr<IWalkVariant> walker);
 // value-or-default: v unless it is Null or Empty, then fallback.
 Variant ValueOrDefault(const Variant& v, const Variant& fallback);
 
-// Range-for over an object's enumerator (its member of dispatch id -4):
+// Range-for over an enumerator, or over an object's enumerator (its member of
+// dispatch id -4):
 //   for (const Variant& account : Each(accountSet)) ...
 class Each {
  public:
