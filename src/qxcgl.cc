@@ -5,6 +5,7 @@
 #include "core/properties_registration.h"
 #include "qxcgl/account.h"
 #include "qxcgl/account_set.h"
+#include "qxcgl/custom_property.h"
 #include "session/session_context.h"
 #include "suite/register.h"
 
@@ -24,6 +25,9 @@ void Initialize() {
   std::call_once(once, [] {
     suite::RegisterSuiteComponents();
     RegisterPropertyClasses();
+    RegisterCreatable<CustomProperty>();
+    RegisterCreatable<CustomPropertySet>();
+    RegisterCreatable<WalkCustomPropertySet>();
     RegisterCreatable<Account>();
     RegisterCreatable<AccountSet>();
   });

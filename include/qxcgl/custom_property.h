@@ -65,6 +65,7 @@ class CustomProperty : public BagObject {
   static constexpr int16_t kNewPropID = 32767;
   static constexpr int16_t kLastSystemPropID = 100;
 
+  static std::shared_ptr<CustomProperty> New() { return std::make_shared<CustomProperty>(); }
   static const TypeInfo* ClassInfo();
   const TypeInfo* type_info() const override { return ClassInfo(); }
 

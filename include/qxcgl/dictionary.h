@@ -24,6 +24,13 @@ class Dictionary : public Object {
   int32_t Count() const { return static_cast<int32_t>(keys_.size()); }
   // REQUIRES nothing: an index outside 1..Count raises 9.
   const std::string& KeyAt(int32_t index) const;
+  // The value at a position (1-based); 9 outside 1..Count.
+  const Variant& ValueAt(int32_t index) const;
+  void Reserve(size_t n) {
+    keys_.reserve(n);
+    values_.reserve(n);
+    index_.reserve(n);
+  }
   // The stored value; Empty when the key is absent.
   Variant Item(std::string_view key) const;
   void SetItem(std::string_view key, Variant value);     // let

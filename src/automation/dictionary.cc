@@ -22,6 +22,11 @@ const std::string& Dictionary::KeyAt(int32_t index) const {
   return keys_[static_cast<size_t>(index - 1)];
 }
 
+const Variant& Dictionary::ValueAt(int32_t index) const {
+  if (index < 1 || index > Count()) Raise(err::kSubscript);
+  return values_[static_cast<size_t>(index - 1)];
+}
+
 Variant Dictionary::Item(std::string_view key) const {
   const size_t* s = Slot(key);
   return s ? values_[*s] : Variant();

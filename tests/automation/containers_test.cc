@@ -1,6 +1,8 @@
 // Recordset, Dictionary, Vector and enumerators of the automation layer.
 #include <gtest/gtest.h>
 
+#include "support/test_util.h"
+
 #include "qxcgl/convert.h"
 #include "qxcgl/dictionary.h"
 #include "qxcgl/enumerator.h"
@@ -11,14 +13,7 @@
 namespace qxcgl {
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 RecordsetPtr Units() {
   return Recordset::New({"FUnitID", "FName", "FUnitGroupID"}, {{Variant(1), Variant("kg"), Variant(5)},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_util.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -25,16 +27,7 @@ std::string Describe(const Variant& v) {
   return "vt" + std::to_string(static_cast<int>(v.type())) + " " + text;
 }
 
-// The error number a call raises; 0 when it returns.
-template <class F>
-int32_t ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 // An object standing for a value through its default member.
 class ValueHolder : public Object {

@@ -2,6 +2,8 @@
 // omitted arguments, the default member and the standard error numbers.
 #include <gtest/gtest.h>
 
+#include "support/test_util.h"
+
 #include "qxcgl/convert.h"
 #include "qxcgl/create.h"
 #include "qxcgl/error.h"
@@ -51,14 +53,7 @@ class Sample : public Object {
   }
 };
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 TEST(LateBound, MembersMatchWithoutRegardToCase) {
   auto s = std::make_shared<Sample>();

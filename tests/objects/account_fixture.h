@@ -18,20 +18,13 @@
 #include "session/registry.h"
 #include "session/testing.h"
 #include "support/recording_fake.h"
+#include "support/test_util.h"
 
 namespace qxcgl {
 
+using testing::ErrorOf;
 using testing::RecordedCall;
 using testing::RecordingFake;
-
-inline int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 inline DictionaryPtr Record(std::initializer_list<std::pair<const char*, Variant>> fields) {
   DictionaryPtr d = Dictionary::New();

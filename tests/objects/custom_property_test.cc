@@ -1,6 +1,8 @@
 // CustomPropertySet and CustomProperty over an item class's _PropDesc vector.
 #include <gtest/gtest.h>
 
+#include "support/test_util.h"
+
 #include "core/change_flag.h"
 #include "qxcgl/custom_property.h"
 #include "qxcgl/error.h"
@@ -10,14 +12,7 @@
 namespace qxcgl {
 namespace {
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 DictionaryPtr Description(int16_t id, const char* name, const char* behavior = "", const char* page = nullptr) {
   DictionaryPtr d = Dictionary::New();

@@ -9,9 +9,11 @@
 #include "qxcgl/error.h"
 #include "store/errors.h"
 #include "store/ledger.h"
-#include "temp_dir.h"
+#include "support/test_util.h"
 
 namespace qxcgl::store {
+
+using qxcgl::testing::TempDir;
 namespace {
 
 constexpr Migration kSchema[] = {

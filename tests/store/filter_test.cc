@@ -7,9 +7,11 @@
 #include "qxcgl/error.h"
 #include "store/ledger.h"
 #include "store/rows.h"
-#include "temp_dir.h"
+#include "support/test_util.h"
 
 namespace qxcgl::store {
+
+using qxcgl::testing::TempDir;
 namespace {
 
 const ColumnList kColumns = {"FNumber", "FName", "FLevel", "FDate", "FBalance", "FDeleted"};

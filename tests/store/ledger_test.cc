@@ -10,9 +10,11 @@
 #include "qxcgl/error.h"
 #include "store/errors.h"
 #include "store/sqlite_connection.h"
-#include "temp_dir.h"
+#include "support/test_util.h"
 
 namespace qxcgl::store {
+
+using qxcgl::testing::TempDir;
 namespace {
 
 // Each migration records its version, so the order they ran in shows.

@@ -1,0 +1,65 @@
+#include "core/record_helpers.h"
+
+#include "qxcgl/object.h"
+
+namespace qxcgl {
+namespace {
+
+// The deep copy of one stored value: nested dictionaries and vectors are
+// copied through, other objects clone themselves, plain values stay.
+Variant DeepCopyValue(const Variant& v) {
+  if (!v.IsObject() || v.IsNothing()) return v;
+  if (auto dict = ObjectAs<Dictionary>(v)) return Variant(DeepCopyDictionary(dict));
+  if (auto vector = ObjectAs<Vector>(v)) return Variant(DeepCopyVector(*vector));
+  return Call(v, "Clone");
+}
+
+// Stores every field of the current row under its name, in field order, and
+// marks the dictionary as a store of each field would.
+DictionaryPtr FillRow(DictionaryPtr dict, const Recordset& rs) {
+  const int32_t n = rs.FieldCount();
+  for (int32_t i = 0; i < n; ++i) dict->Put(rs.FieldName(i), rs.Field(i));
+  dict->SetModified(true);
+  return dict;
+}
+
+}  // namespace
+
+DictionaryPtr RowToDictionary(const Recordset& rs) { return FillRow(Dictionary::New(), rs); }
+
+RowReader::RowReader(const Recordset& rs) : layout_(Dictionary::New()) {
+  const int32_t n = rs.FieldCount();
+  for (int32_t i = 0; i < n; ++i) layout_->Put(rs.FieldName(i), Variant());
+}
+
+DictionaryPtr RowReader::Read(const Recordset& rs) const { return FillRow(layout_->Clone(), rs); }
+
+VectorPtr RecordsetToVector(Recordset& rs) {
+  VectorPtr out = Vector::New();
+  const RowReader reader(rs);
+  for (; !rs.Eof(); rs.MoveNext()) out->Add(Variant(reader.Read(rs)));
+  return out;
+}
+
+DictionaryPtr DeepCopyDictionary(const DictionaryPtr& dict) {
+  if (!dict) return nullptr;
+  DictionaryPtr copy = dict->Clone();
+  const int32_t n = copy->Count();
+  for (int32_t i = 1; i <= n; ++i) {
+    const Variant& v = copy->ValueAt(i);
+    if (v.IsObject() && !v.IsNothing()) copy->Put(copy->KeyAt(i), DeepCopyValue(v));
+  }
+  // Put leaves the mark alone, so this clears whatever Clone carried over.
+  copy->SetModified(false);
+  return copy;
+}
+
+VectorPtr DeepCopyVector(const Vector& vector) {
+  VectorPtr copy = Vector::New(vector.LowerBound());
+  for (int32_t i = vector.LowerBound(); i <= vector.UpperBound(); ++i) copy->Add(DeepCopyValue(vector.Item(i)));
+  return copy;
+}
+
+void InsertIntoVector(Vector& vector, int32_t position, Variant value) { vector.Insert(position, std::move(value)); }
+
+}  // namespace qxcgl
