@@ -1,0 +1,41 @@
+#include "suite_fixture.h"
+
+namespace qxcgl::suite {
+namespace {
+
+struct HostsCase {
+  std::optional<std::string> hosts;
+  const char* host;
+  bool offline;
+};
+
+class BaseInfoTest : public SuiteTest, public ::testing::WithParamInterface<HostsCase> {};
+
+TEST_P(BaseInfoTest, HostIsOfflineWhenListed) {
+  env_.SetSetting("QXCGL_OFFLINE_HOSTS", GetParam().hosts);
+  Variant host = GetParam().host;
+  const Variant answer = Call(CreateObject("QXSBase.BaseInfo"), "IsNeedOffline", {"Initial catalog=Books;", true, ByRef(host)});
+  EXPECT_EQ(answer, Variant(GetParam().offline));
+  EXPECT_EQ(host, Variant(GetParam().host));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BaseInfoTest,
+                         ::testing::Values(HostsCase{std::nullopt, "ledger-pc", false},
+                                           HostsCase{"", "ledger-pc", false},
+                                           HostsCase{"ledger-pc", "ledger-pc", true},
+                                           HostsCase{"LEDGER-PC", "Ledger-Pc", true},
+                                           HostsCase{"a, ledger-pc ,b", "ledger-pc", true},
+                                           HostsCase{"ledger-pc2,ledger", "ledger-pc", false},
+                                           HostsCase{"a,,b", "", false}));
+
+TEST_F(SuiteTest, LanguageIsTheSettingOrChs) {
+  const auto language = [] { return GetProp(CreateObject("N7LangInfo.LangInfo"), "CurrentLanguage"); };
+  EXPECT_EQ(language(), Variant("CHS"));
+  env_.SetSetting("QXCGL_LANGUAGE", "ENG");
+  EXPECT_EQ(language(), Variant("ENG"));
+  env_.SetSetting("QXCGL_LANGUAGE", "");
+  EXPECT_EQ(language(), Variant("CHS"));
+}
+
+}  // namespace
+}  // namespace qxcgl::suite
