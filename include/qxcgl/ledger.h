@@ -27,6 +27,10 @@ void LoginToLedger(const std::string& path, const std::string& user, const std::
 // offline database in one transaction and marks them offline there.
 void SyncOfflineCopy();
 
+// Marks (or unmarks) this host as working offline in the session's ledger:
+// from then on every program's start-up on this host finds it offline.
+void SetHostOffline(bool offline);
+
 }  // namespace qxcgl
 
 #endif  // QXCGL_LEDGER_H_

@@ -1,0 +1,32 @@
+// A strict JSON reader for checking what qxcgl prints: anything that is not
+// well-formed JSON (RFC 8259) raises std::runtime_error.
+#ifndef QXCGL_TESTS_CLI_JSON_READER_H_
+#define QXCGL_TESTS_CLI_JSON_READER_H_
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qxcgl::testing {
+
+struct Json {
+  enum class Type { Null, Bool, Number, String, Array, Object };
+  Type type = Type::Null;
+  bool boolean = false;
+  double number = 0;
+  std::string text;  // a string's value, or a number as written
+  std::vector<Json> items;
+  std::vector<std::pair<std::string, Json>> members;  // in document order
+
+  bool Has(std::string_view key) const;
+  // The member's value; raises std::out_of_range when there is none.
+  const Json& operator[](std::string_view key) const;
+  const Json& operator[](size_t index) const { return items.at(index); }
+};
+
+Json ParseJson(std::string_view text);
+
+}  // namespace qxcgl::testing
+
+#endif  // QXCGL_TESTS_CLI_JSON_READER_H_

@@ -1,0 +1,114 @@
+// qxcgl init, offline and typelib, and the help text.
+#include "cli/cli_fixture.h"
+
+namespace qxcgl::testing {
+namespace {
+
+TEST_F(CliTest, InitRefusesAnExistingFileAndLeavesItAlone) {
+  const std::string ledger = sandbox_.ReadFile("books.qxl");
+  ExpectError(Run({"init", sandbox_.ledger()}), "5");
+  EXPECT_EQ(sandbox_.ReadFile("books.qxl"), ledger);
+
+  sandbox_.WriteFile("notes.txt", "keep me");
+  ExpectError(Run({"init", sandbox_.Path("notes.txt"), "--sample"}), "5");
+  EXPECT_EQ(sandbox_.ReadFile("notes.txt"), "keep me");
+  ExpectUsageError(Run({"init"}));
+}
+
+TEST_F(CliTest, InitWithoutSampleStartsAnEmptyChart) {
+  const std::string empty = sandbox_.Path("empty.qxl");
+  ASSERT_EQ(Run({"init", empty}).status, 0);
+  const CliResult r = Run({"--ledger", empty, "accounts", "list", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(ParseJson(r.out).items.empty()) << r.out;
+}
+
+TEST_F(CliTest, OfflineListsFromTheLocalCopyAfterSync) {
+  const Json online = ListJson();
+  EXPECT_EQ(Run({"offline", "status"}).out, "在线\n");
+
+  const CliResult sync = Run({"offline", "sync"});
+  ASSERT_EQ(sync.status, 0) << sync.err;
+  const CliResult on = Run({"offline", "on"});
+  ASSERT_EQ(on.status, 0) << on.err;
+  EXPECT_EQ(on.out, "离线\n");
+  EXPECT_EQ(Run({"offline", "status"}).out, "离线\n");
+  EXPECT_EQ(Run({"--lang", "ENG", "offline", "status"}).out, "Offline\n");
+
+  const Json offline = ListJson();
+  ASSERT_EQ(offline.items.size(), online.items.size());
+  for (size_t i = 0; i < online.items.size(); ++i)
+    EXPECT_EQ(offline[i]["FNumber"].text, online[i]["FNumber"].text);
+
+  const CliResult off = Run({"offline", "off"});
+  ASSERT_EQ(off.status, 0) << off.err;
+  EXPECT_EQ(off.out, "在线\n");
+  EXPECT_EQ(Run({"--lang", "ENG", "offline", "status"}).out, "Online\n");
+}
+
+TEST_F(CliTest, OfflineVerbsTakeNoArguments) {
+  ExpectUsageError(Run({"offline", "on", "now"}));
+  ExpectUsageError(Run({"offline", "maybe"}));
+}
+
+// The typelib entry of a class; fails the test when it is missing.
+const Json* FindClass(const Json& classes, const std::string& name) {
+  for (const Json& c : classes.items) {
+    if (c["class"].text == name) return &c;
+  }
+  ADD_FAILURE() << "no class " << name;
+  return nullptr;
+}
+
+TEST_F(CliTest, TypelibJsonListsAccountWithItsDefaultInterfaceInSlotOrder) {
+  const CliResult r = Run({"typelib", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json classes = ParseJson(r.out);
+  const Json* account = FindClass(classes, "Account");
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ((*account)["progid"].text, "QXCGL.Account");
+  EXPECT_EQ((*account)["interface"].text, "_Account");
+  EXPECT_TRUE((*account)["creatable"].boolean);
+
+  const std::vector<std::pair<std::string, std::string>> first = {
+      {"ForbiddenOffline", "get"}, {"QueryStatus", "get"},  {"Construct", "method"},   {"Modified", "get"},
+      {"AccountID", "get"},        {"Properties", "get"},   {"Refresh", "method"},     {"SaveChanges", "method"},
+      {"CancelChanges", "method"}, {"Number", "get"},       {"Number", "let"},         {"Name", "get"},
+      {"Name", "let"},             {"GetFullName", "method"}};
+  const Json& members = (*account)["members"];
+  ASSERT_GE(members.items.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(members[i]["name"].text, first[i].first) << i;
+    EXPECT_EQ(members[i]["kind"].text, first[i].second) << i;
+  }
+  EXPECT_EQ(members[5]["dispid"].number, 0);  // Properties is the default member
+  EXPECT_EQ(members[9]["dispid"].number, members[10]["dispid"].number);
+  const Json& separator = members[13]["params"][0];
+  EXPECT_EQ(separator["name"].text, "Separator");
+  EXPECT_EQ(separator["type"].text, "String");
+  EXPECT_TRUE(separator["optional"].boolean);
+  EXPECT_EQ(separator["byref"].type, Json::Type::Bool);
+  EXPECT_EQ(members[10]["params"][0]["type"].text, "String");  // the value a let assigns
+  for (const Json& m : members.items) EXPECT_NE(m["name"].text, "SetTransactionContext");
+
+  const Json* set = FindClass(classes, "AccountSet");
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ((*set)["interface"].text, "_AccountSet");
+}
+
+TEST_F(CliTest, TypelibTextNamesEachClassAndItsMembers) {
+  const CliResult r = Run({"typelib"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Account  (QXCGL.Account, interface _Account, creatable)\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Function GetFullName([Separator As String]) As String"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Property Let DC(value As Long)"), std::string::npos);
+}
+
+TEST_F(CliTest, HelpListsTheCommands) {
+  const CliResult r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("accounts import FILE.csv"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qxcgl::testing

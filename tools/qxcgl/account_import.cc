@@ -1,0 +1,125 @@
+#include "account_import.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account_access.h"
+#include "csv.h"
+#include "progress.h"
+#include "qxcgl/convert.h"
+#include "qxcgl/error.h"
+
+namespace qxcgl::cli {
+namespace {
+
+struct PendingAccount {
+  int line = 0;
+  std::shared_ptr<Account> account;
+};
+
+std::string LineContext(int line) { return "line " + std::to_string(line); }
+
+[[noreturn]] void RaiseAt(int32_t number, int line, const std::string& problem) {
+  Raise(number, LineContext(line) + ": " + problem);
+}
+
+std::vector<CsvRecord> ReadRecords(std::string_view csv_text) {
+  try {
+    return ParseCsv(csv_text);
+  } catch (const CsvError& e) {
+    Raise(err::kInvalidCall, e.what());
+  }
+}
+
+// The member each header field names, checked: known, writable, not repeated,
+// Number among them.
+std::vector<std::string> HeaderMembers(const CsvRecord& header) {
+  std::vector<std::string> members;
+  for (const std::string& field : header.fields) {
+    const std::string name = WritableMemberName(Trim(field));
+    if (name.empty()) RaiseAt(err::kNoSuchMember, header.line, "'" + field + "' is not a writable Account member");
+    if (std::ranges::find(members, name) != members.end())
+      RaiseAt(err::kInvalidCall, header.line, "column " + name + " is given twice");
+    members.push_back(name);
+  }
+  if (std::ranges::find(members, "Number") == members.end())
+    RaiseAt(err::kInvalidCall, header.line, "the header has no Number column");
+  return members;
+}
+
+// Builds the row's account and applies every write; checks its number.
+PendingAccount BuildAccount(AccountSet& set, const std::vector<std::string>& members, const CsvRecord& row,
+                            std::map<std::string, int>& numbers) {
+  PendingAccount pending{row.line, set.CreateNew()};
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (row.fields[i].empty()) continue;
+    ApplyAssignment(pending.account, {members[i], row.fields[i]}, LineContext(row.line));
+  }
+  const std::string number = pending.account->get_Number();
+  if (number.empty()) RaiseAt(err::kInvalidCall, row.line, "the account has no number");
+  if (auto [it, fresh] = numbers.emplace(number, row.line); !fresh)
+    RaiseAt(err::kDuplicateKey, row.line, "number " + number + " repeats line " + std::to_string(it->second));
+  try {
+    CheckNumberFree(set, *pending.account);
+  } catch (const AutomationError& e) {
+    throw InContext(e, LineContext(row.line));
+  }
+  return pending;
+}
+
+// Removes the accounts of `saved`, last first. Returns the text of the first
+// removal that failed, "" when all went.
+std::string RemoveSaved(AccountSet& set, const std::vector<PendingAccount>& saved) {
+  std::string failure;
+  for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+    try {
+      set.Remove(Variant(it->account->get_AccountID()));
+    } catch (const AutomationError& e) {
+      if (failure.empty())
+        failure = "; removing the account of " + LineContext(it->line) + " failed too: " + e.description();
+    }
+  }
+  return failure;
+}
+
+void SaveAll(AccountSet& set, const std::vector<PendingAccount>& accounts) {
+  ProgressBar progress("Saving", accounts.size());
+  std::vector<PendingAccount> saved;
+  for (const PendingAccount& pending : accounts) {
+    try {
+      pending.account->SaveChanges();
+    } catch (const AutomationError& e) {
+      const std::string cleanup = RemoveSaved(set, saved);
+      ErrorInfo info = InContext(e, LineContext(pending.line)).info();
+      info.description += cleanup.empty() ? "; nothing was imported" : cleanup;
+      throw AutomationError(std::move(info));
+    }
+    saved.push_back(pending);
+    progress.Update(saved.size());
+  }
+}
+
+}  // namespace
+
+size_t ImportAccounts(AccountSet& set, std::string_view csv_text) {
+  const std::vector<CsvRecord> records = ReadRecords(csv_text);
+  if (records.empty()) Raise(err::kInvalidCall, "the file has no header row");
+  const std::vector<std::string> members = HeaderMembers(records.front());
+
+  std::vector<PendingAccount> accounts;
+  std::map<std::string, int> numbers;
+  {
+    ProgressBar progress("Checking", records.size() - 1);
+    for (size_t r = 1; r < records.size(); ++r) {
+      accounts.push_back(BuildAccount(set, members, records[r], numbers));
+      progress.Update(r);
+    }
+  }
+  SaveAll(set, accounts);
+  return accounts.size();
+}
+
+}  // namespace qxcgl::cli

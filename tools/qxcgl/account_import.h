@@ -1,0 +1,24 @@
+// Importing accounts from CSV: all rows or none.
+#ifndef QXCGL_TOOLS_QXCGL_ACCOUNT_IMPORT_H_
+#define QXCGL_TOOLS_QXCGL_ACCOUNT_IMPORT_H_
+
+#include <string_view>
+
+#include "qxcgl/account_set.h"
+
+namespace qxcgl::cli {
+
+// Imports the accounts of csv_text: a header row of Account member names
+// (any case; Number required), then one account per row. An empty field
+// leaves its member as a new account has it.
+//
+// Every row is checked before anything is stored: its account is built and
+// every write applied, and its number must be new to the ledger and to the
+// file. Then the accounts are saved in file order; when a save fails, the
+// accounts this import already created are removed again. Errors keep their
+// automation number and name the CSV line. Returns the number imported.
+size_t ImportAccounts(AccountSet& set, std::string_view csv_text);
+
+}  // namespace qxcgl::cli
+
+#endif  // QXCGL_TOOLS_QXCGL_ACCOUNT_IMPORT_H_

@@ -1,0 +1,177 @@
+// qxcgl accounts list | show | add | set | rm | import | export
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "account_access.h"
+#include "account_import.h"
+#include "commands.h"
+#include "csv.h"
+#include "qxcgl/enumerator.h"
+#include "qxcgl/object.h"
+#include "record_output.h"
+#include "session.h"
+
+namespace qxcgl::cli {
+namespace {
+
+constexpr std::string_view kAccountsUsage = "qxcgl accounts list|show|add|set|rm|import|export ...";
+constexpr std::string_view kListUsage = "qxcgl accounts list [--filter TEXT] [--sort TEXT] [--json]";
+constexpr std::string_view kShowUsage = "qxcgl accounts show NUMBER | --id N [--json]";
+constexpr std::string_view kAddUsage = "qxcgl accounts add NUMBER NAME [MEMBER=VALUE ...]";
+constexpr std::string_view kSetUsage = "qxcgl accounts set NUMBER MEMBER=VALUE ...";
+constexpr std::string_view kRmUsage = "qxcgl accounts rm NUMBER";
+constexpr std::string_view kImportUsage = "qxcgl accounts import FILE.csv";
+constexpr std::string_view kExportUsage = "qxcgl accounts export [--csv | --json]";
+
+constexpr OptionSpec kListOptions[] = {{"--filter", true}, {"--sort", true}, {"--json", false}};
+constexpr OptionSpec kShowOptions[] = {{"--id", true}, {"--json", false}};
+constexpr OptionSpec kExportOptions[] = {{"--csv", false}, {"--json", false}};
+
+// The records of the accounts the list query returns, in its order.
+std::vector<DictionaryPtr> ListRecords(AccountSet& set) {
+  set.Refresh();
+  std::vector<DictionaryPtr> records;
+  for (const Variant& item : Each(Variant(set.NewEnum()))) {
+    records.push_back(RecordOf(*ObjectAs<Account>(item)));
+  }
+  return records;
+}
+
+// The account a writing verb works on, from its leading operands.
+using AccountPicker = std::shared_ptr<Account> (*)(AccountSet& set, const std::vector<std::string>& operands);
+
+// What a writing verb takes: `leading` operands, then at least
+// `min_writes` MEMBER=VALUE ones.
+struct WriteVerb {
+  size_t leading;
+  size_t min_writes;
+  std::string_view usage;
+  AccountPicker pick;
+};
+
+// Opens the session, applies every write to the account the verb picks,
+// checks that its number is not another account's, saves it and prints it.
+// A failing step stores nothing.
+void WriteAccount(const GlobalOptions& global, std::span<const std::string> args, const WriteVerb& verb) {
+  const VerbArgs parsed = ParseVerbArgs(args, {}, verb.usage);
+  RequireOperands(parsed, verb.leading + verb.min_writes, SIZE_MAX, verb.usage);
+  std::vector<Assignment> assignments;
+  for (size_t i = verb.leading; i < parsed.operands.size(); ++i)
+    assignments.push_back(ParseAssignment(parsed.operands[i], verb.usage));
+  OpenSession(global, verb.usage);
+  auto set = NewAccountSet();
+  auto account = verb.pick(*set, parsed.operands);
+  for (const Assignment& a : assignments) ApplyAssignment(account, a);
+  CheckNumberFree(*set, *account);
+  account->SaveChanges();
+  PrintAccountTable(std::cout, {RecordOf(*account)});
+}
+
+void List(const GlobalOptions& global, std::span<const std::string> args) {
+  const VerbArgs parsed = ParseVerbArgs(args, kListOptions, kListUsage);
+  RequireOperands(parsed, 0, 0, kListUsage);
+  OpenSession(global, kListUsage);
+  auto set = NewAccountSet();
+  set->put_Filter(parsed.Value("--filter"));
+  set->put_Sort(parsed.Value("--sort"));
+  const std::vector<DictionaryPtr> records = ListRecords(*set);
+  if (parsed.Has("--json")) {
+    PrintRecordsJson(std::cout, records);
+  } else {
+    PrintAccountTable(std::cout, records);
+  }
+}
+
+void Show(const GlobalOptions& global, std::span<const std::string> args) {
+  const VerbArgs parsed = ParseVerbArgs(args, kShowOptions, kShowUsage);
+  const bool by_id = parsed.Has("--id");
+  RequireOperands(parsed, by_id ? 0 : 1, by_id ? 0 : 1, kShowUsage);
+  const int32_t id = by_id ? ParseLong(parsed.Value("--id"), "--id", kShowUsage) : 0;
+  OpenSession(global, kShowUsage);
+  auto set = NewAccountSet();
+  auto account = by_id ? FindAccountById(*set, id) : FindAccount(*set, parsed.operands[0]);
+  if (parsed.Has("--json")) {
+    PrintRecordJson(std::cout, *RecordOf(*account));
+  } else {
+    PrintRecord(std::cout, *RecordOf(*account));
+  }
+}
+
+void Add(const GlobalOptions& global, std::span<const std::string> args) {
+  WriteAccount(global, args, {2, 0, kAddUsage, [](AccountSet& set, const std::vector<std::string>& operands) {
+                 return set.CreateNew(Variant(operands[0]), Variant(operands[1]));
+               }});
+}
+
+void Set(const GlobalOptions& global, std::span<const std::string> args) {
+  WriteAccount(global, args, {1, 1, kSetUsage, [](AccountSet& set, const std::vector<std::string>& operands) {
+                 return FindAccount(set, operands[0]);
+               }});
+}
+
+void Remove(const GlobalOptions& global, std::span<const std::string> args) {
+  const VerbArgs parsed = ParseVerbArgs(args, {}, kRmUsage);
+  RequireOperands(parsed, 1, 1, kRmUsage);
+  OpenSession(global, kRmUsage);
+  auto set = NewAccountSet();
+  auto account = FindAccount(*set, parsed.operands[0]);
+  set->Remove(Variant(account->get_AccountID()));
+  std::cout << "Removed account " << account->get_Number() << "\n";
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Raise(err::kInvalidCall, "cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) Raise(err::kInvalidCall, "cannot read " + path);
+  return text.str();
+}
+
+void Import(const GlobalOptions& global, std::span<const std::string> args) {
+  const VerbArgs parsed = ParseVerbArgs(args, {}, kImportUsage);
+  RequireOperands(parsed, 1, 1, kImportUsage);
+  const std::string text = ReadWholeFile(parsed.operands[0]);
+  OpenSession(global, kImportUsage);
+  auto set = NewAccountSet();
+  const size_t count = ImportAccounts(*set, text);
+  std::cout << "Imported " << count << (count == 1 ? " account" : " accounts") << "\n";
+}
+
+// CSV with a header of the writable members, so that import reads it back.
+void ExportCsv(AccountSet& set) {
+  const std::vector<std::string> members = WritableMembers();
+  WriteCsvRecord(std::cout, members);
+  set.Refresh();
+  for (const Variant& account : Each(Variant(set.NewEnum()))) {
+    std::vector<std::string> fields;
+    for (const std::string& member : members) fields.push_back(CellText(GetProp(account, member)));
+    WriteCsvRecord(std::cout, fields);
+  }
+}
+
+void Export(const GlobalOptions& global, std::span<const std::string> args) {
+  const VerbArgs parsed = ParseVerbArgs(args, kExportOptions, kExportUsage);
+  RequireOperands(parsed, 0, 0, kExportUsage);
+  if (parsed.Has("--csv") && parsed.Has("--json")) throw UsageError("give --csv or --json, not both", std::string(kExportUsage));
+  OpenSession(global, kExportUsage);
+  auto set = NewAccountSet();
+  if (parsed.Has("--json")) {
+    PrintRecordsJson(std::cout, ListRecords(*set));
+  } else {
+    ExportCsv(*set);
+  }
+}
+
+}  // namespace
+
+void RunAccounts(const GlobalOptions& global, std::span<const std::string> args) {
+  static constexpr Verb kVerbs[] = {
+      {"list", List}, {"show", Show},     {"add", Add},       {"set", Set},
+      {"rm", Remove}, {"import", Import}, {"export", Export},
+  };
+  RunVerb(kVerbs, "accounts", global, args, kAccountsUsage);
+}
+
+}  // namespace qxcgl::cli

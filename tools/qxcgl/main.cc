@@ -1,0 +1,69 @@
+// qxcgl: the command-line front end of the general-ledger objects.
+//
+// Exit status: 0 on success, 1 when the work failed (one line "error N: text"
+// on standard error), 2 for a malformed command line (the problem and a
+// usage line).
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "commands.h"
+#include "qxcgl/error.h"
+#include "table.h"
+
+namespace cli = qxcgl::cli;
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// The number as automation callers know it: decimal, or hexadecimal for the
+// 0x8000xxxx range of the library's and the components' own numbers.
+std::string ErrorNumberText(int32_t number) {
+  if (number >= 0) return std::to_string(number);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", static_cast<uint32_t>(number));
+  return buf;
+}
+
+void RunVerbGroup(const cli::GlobalOptions& global, std::span<const std::string> args) {
+  static constexpr cli::Verb kGroups[] = {
+      {"init", cli::RunInit},
+      {"accounts", cli::RunAccounts},
+      {"offline", cli::RunOffline},
+      {"typelib", cli::RunTypelib},
+  };
+  cli::RunVerb(kGroups, "", global, args, cli::kUsageLine);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    const cli::CommandLine line = cli::ParseCommandLine(args, cli::kUsageLine);
+    if (line.global.help || (!line.rest.empty() && line.rest[0] == "help")) {
+      std::cout << cli::kUsageText;
+      return 0;
+    }
+    RunVerbGroup(line.global, line.rest);
+    std::cout.flush();
+    return std::cout ? 0 : kFailed;
+  } catch (const cli::UsageError& e) {
+    std::cerr << "qxcgl: " << cli::PrintableText(e.what()) << "\nusage: " << e.usage() << "\n";
+    return kUsage;
+  } catch (const qxcgl::AutomationError& e) {
+    // Descriptions can quote values from the ledger or the input file; they
+    // are made printable so the report stays on one line.
+    const std::string text = e.description().empty() ? "" : ": " + cli::PrintableText(e.description());
+    std::cerr << "error " << ErrorNumberText(e.number()) << text << "\n";
+    return kFailed;
+  } catch (const std::exception& e) {
+    std::cerr << "error: " << cli::PrintableText(e.what()) << "\n";
+    return kFailed;
+  }
+}
