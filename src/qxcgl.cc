@@ -7,6 +7,7 @@
 #include "qxcgl/account_set.h"
 #include "qxcgl/custom_property.h"
 #include "session/session_context.h"
+#include "suite/data/register_data.h"
 #include "suite/register.h"
 
 namespace qxcgl {
@@ -24,6 +25,7 @@ void Initialize() {
   static std::once_flag once;
   std::call_once(once, [] {
     suite::RegisterSuiteComponents();
+    data::RegisterDataComponents();
     RegisterPropertyClasses();
     RegisterCreatable<CustomProperty>();
     RegisterCreatable<CustomPropertySet>();

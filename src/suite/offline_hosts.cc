@@ -5,6 +5,7 @@
 
 #include "os/ascii.h"
 #include "os/env.h"
+#include "qxcgl/error.h"
 #include "qxcgl/ledger.h"
 #include "store/connection_text.h"
 #include "store/ledger.h"

@@ -2,10 +2,11 @@
 // reads QXCLocalDataBase.QXCOffline answers locally. The `qxcgl offline`
 // command and the sync step mark tables and items through this API.
 //
-// The list is a small text file, "offline-marks", in the directory of the
-// setting QXCGL_LOCALDB (the local database file), else in the state
-// directory. Writers take a lock and replace the file whole, so two processes
-// marking at once lose nothing and a crash leaves the old or the new list.
+// The list is a table of the local offline database (suite/data/
+// local_database.h): the file of the setting QXCGL_LOCALDB, else local.db in
+// the state directory. Each mark is written in a transaction of that file, so
+// two processes marking at once lose nothing and a crash leaves the old or
+// the new list.
 #ifndef QXCGL_SUITE_OFFLINE_MARKS_H_
 #define QXCGL_SUITE_OFFLINE_MARKS_H_
 
@@ -24,11 +25,12 @@ struct OfflineMarks {
 std::string OfflineMarksPath();
 
 // The list as stored; empty when there is no file. Raises an automation error
-// (5) when the file cannot be read or is damaged.
+// (5) when the file is damaged or not a local offline database.
 OfflineMarks ReadOfflineMarks();
 
-// Adds (true) or removes (false) one mark. Raises an automation error (5)
-// when no directory is known or the list cannot be written.
+// Adds (true) or removes (false) one mark, creating the local database when
+// there is none. Raises an automation error (5) when no place is known or the
+// file is damaged.
 void MarkTableOffline(int32_t table, bool offline);
 void MarkItemLocal(int32_t item_id, bool local);
 

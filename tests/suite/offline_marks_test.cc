@@ -27,7 +27,7 @@ TEST_F(OfflineMarksTest, MarkedTablesAndItemsAreAnsweredLocally) {
   MarkTableOffline(105, true);
   MarkTableOffline(7, true);
   MarkItemLocal(5001, true);
-  EXPECT_EQ(OfflineMarksPath(), dir_.File("local/offline-marks"));
+  EXPECT_EQ(OfflineMarksPath(), dir_.File("local/ledger.db"));
   EXPECT_TRUE(Ask("IsTableOffline", 105));
   EXPECT_TRUE(Ask("IsTableOffline", 7));
   EXPECT_FALSE(Ask("IsTableOffline", 5001));
@@ -43,7 +43,7 @@ TEST_F(OfflineMarksTest, StateDirectoryWithoutLocalDbSetting) {
   env_.SetSetting("QXCGL_LOCALDB", std::nullopt);
   env_.SetSetting("XDG_STATE_HOME", dir_.File("state"));
   MarkItemLocal(3, true);
-  EXPECT_EQ(OfflineMarksPath(), dir_.File("state") + "/qxcgl/offline-marks");
+  EXPECT_EQ(OfflineMarksPath(), dir_.File("state") + "/qxcgl/local.db");
   EXPECT_TRUE(Ask("IsItemLocal", 3));
 }
 

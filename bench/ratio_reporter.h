@@ -1,0 +1,33 @@
+// A console reporter that also prints how each benchmark compares with its
+// baseline: the ratio of their real times (of the fastest repetition, with
+// --benchmark_repetitions) and whether it meets a target.
+#ifndef QXCGL_BENCH_RATIO_REPORTER_H_
+#define QXCGL_BENCH_RATIO_REPORTER_H_
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qxcgl::bench {
+
+struct Comparison {
+  std::string benchmark;
+  std::string baseline;
+  double target;  // the largest ratio that meets the target
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override;
+  // Prints one line per comparison whose two benchmarks ran.
+  void PrintRatios(const std::vector<Comparison>& comparisons) const;
+
+ private:
+  std::map<std::string, double> real_time_;  // fastest repetition, by benchmark name
+};
+
+}  // namespace qxcgl::bench
+
+#endif  // QXCGL_BENCH_RATIO_REPORTER_H_

@@ -1,0 +1,169 @@
+#include "suite/data/account_components.h"
+
+#include "qxcgl/convert.h"
+#include "qxcgl/error.h"
+#include "store/errors.h"
+#include "store/filter.h"
+#include "suite/data/account_tree.h"
+#include "suite/data/ledger_schema.h"
+#include "suite/data/record_components.h"
+#include "suite/data/record_io.h"
+
+namespace qxcgl::data {
+namespace {
+
+class AccountRules final : public KindRules {
+ public:
+  // An account with sub-accounts, or that another account names as its
+  // earnings account, stays.
+  void BeforeDelete(store::Connection& connection, const WriteEvent& event) const override {
+    const std::string sub = FirstSubAccount(connection, event.id);
+    if (!sub.empty()) {
+      Raise(store::kBrokenReference, "account " + event.old_number + " has sub-accounts (" + sub +
+                                         ") and cannot be deleted; delete them first");
+    }
+    std::unique_ptr<store::Statement> stmt = connection.Prepare(
+        "SELECT FNumber FROM t_Account WHERE FEarnAccountID = ? ORDER BY FNumber LIMIT 1");
+    stmt->Bind(1, Variant(event.id));
+    if (stmt->Step()) {
+      Raise(store::kBrokenReference, "account " + event.old_number +
+                                         " is the earnings account of account " +
+                                         CStr(stmt->Column(0)) + " and cannot be deleted");
+    }
+  }
+
+  void AfterWrite(store::Connection& connection, const WriteEvent& event) const override {
+    RebuildAccountTree(connection, {event.old_number, event.new_number});
+  }
+};
+
+ColumnSpec Writable(const char* name, VT type, Variant fallback) {
+  return {name, type, std::move(fallback), ColumnRole::kWritable};
+}
+ColumnSpec Filled(const char* name, VT type) { return {name, type, Variant(), ColumnRole::kServerFilled}; }
+ColumnSpec Joined(const char* name) { return {name, VT::String, Variant(), ColumnRole::kJoined}; }
+
+const Variant kNo(false);
+const Variant kZero(0);
+const Variant kBlank("");
+
+RecordKind::Description AccountDescription() {
+  static const AccountRules rules;
+  return {
+      .noun = "account",
+      .table = schema::kAccounts,
+      .read_source = schema::kAccountView,
+      .id_column = "FAccountID",
+      .number_column = "FNumber",
+      .columns =
+          {
+              Filled("FAccountID", VT::Long),
+              Writable("FNumber", VT::String, kBlank),
+              Writable("FName", VT::String, kBlank),
+              Filled("FFullName", VT::String),
+              Filled("FLevel", VT::Integer),
+              Filled("FDetail", VT::Boolean),
+              Filled("FParentID", VT::Long),
+              Filled("FRootID", VT::Long),
+              Writable("FGroupID", VT::Long, kZero),
+              Writable("FDC", VT::Long, kZero),
+              Writable("FHelperCode", VT::String, kBlank),
+              Writable("FCurrencyID", VT::Long, Variant(1)),
+              Filled("FDetailID", VT::Long),
+              Writable("FAdjustRate", VT::Boolean, kNo),
+              Writable("FContact", VT::Boolean, kNo),
+              Writable("FIsCash", VT::Boolean, kNo),
+              Writable("FIsCashFlow", VT::Boolean, kNo),
+              Writable("FIsBank", VT::Boolean, kNo),
+              Writable("FIsBusi", VT::Boolean, kNo),
+              Writable("FEarnAccountID", VT::Long, Variant::Null()),
+              Writable("FQuantities", VT::Boolean, kNo),
+              Writable("FUnitGroupID", VT::Long, kZero),
+              Writable("FMeasureUnit", VT::String, kBlank),
+              Writable("FMeasureUnitID", VT::Long, kZero),
+              Writable("FJournal", VT::Boolean, kNo),
+              Joined("FCurrencyName"),
+              Joined("FCurrencyNumber"),
+              Joined("FUnitGroup"),
+              Writable("FDelete", VT::Boolean, kNo),
+              Writable("FAcnt", VT::Boolean, kNo),
+              Writable("FAcctint", VT::Boolean, kNo),
+              Writable("FLastIntDate", VT::Date, Variant::Null()),
+              Writable("FintRate", VT::Single, kZero),
+              Filled("FIsAcnt", VT::Boolean),
+              Writable("FInterest", VT::Boolean, kNo),
+              Filled("FAcntID", VT::Long),
+              Writable("FAcntType", VT::Long, kZero),
+              Writable("FViewMsg", VT::Boolean, kNo),
+              Writable("FMessage", VT::String, kBlank),
+              Writable("FIsBudget", VT::Boolean, kNo),
+              Writable("UUID", VT::String, kBlank),
+              Filled("FControl", VT::Long),
+              Writable("FControlSystem", VT::Long, kZero),
+          },
+      .search_keys = {{"Number", "FNumber"}, {"HelperCode", "FHelperCode"}},
+      .rules = &rules,
+      .offline_table = 105,
+      .copied_with = {schema::kCurrencies, schema::kUnitGroups},
+  };
+}
+
+RecordKind::Description AccountItemDescription() {
+  return {
+      .noun = "account item class",
+      .table = schema::kAccountItems,
+      .columns = {Filled("FAccountID", VT::Long), Writable("FItemClassID", VT::Long, kZero)},
+  };
+}
+
+Variant FullName(store::Connection& ledger, ComponentArgs& args) {
+  const std::string separator =
+      args.missing(1) ? std::string(kFullNameSeparator) : CStr(args[1]);
+  return Variant(AccountFullName(ledger, CLng(args[0]), separator));
+}
+
+// No voucher uses an account while the ledger keeps no vouchers.
+Variant UsedInVouchers(store::Connection&, ComponentArgs&) { return Variant(false); }
+
+Variant ItemClassesOf(store::Connection& ledger, ComponentArgs& args) {
+  const RecordKind& items = AccountItemKind();
+  return Variant(ListRecords(ledger, items, store::ColumnEquals("FAccountID", Variant(CLng(args[0]))),
+                             store::CompileSort("FItemClassID", items.readable())));
+}
+
+ReadSignature AccountReads(bool server) {
+  ReadSignature reads;
+  reads.get_list = {OptRef("ListOptions"), OptRef("Filter"), OptRef("Sort")};
+  if (server) reads.get_list.push_back(OptRef("Extra"));
+  reads.get_list.insert(reads.get_list.end(), {OptRef("DataAuthority"), OptRef("Parameters")});
+  return reads;
+}
+
+}  // namespace
+
+const RecordKind& AccountKind() {
+  static const RecordKind kind(AccountDescription());
+  return kind;
+}
+
+const RecordKind& AccountItemKind() {
+  static const RecordKind kind(AccountItemDescription());
+  return kind;
+}
+
+void RegisterAccountComponents() {
+  RegisterClass("QXSGLAccount.AccountInfo",
+                InfoFactory({"AccountInfo",
+                             &AccountKind(),
+                             AccountReads(true),
+                             {{"GetFullName", VT::String, {Ref("ID"), OptRef("Separator")}, FullName},
+                              {"CheckAccountInVoucher", VT::Boolean, {Ref("ID")}, UsedInVouchers}}}));
+  RegisterClass("QXSGLAccount.AccountUpdate", UpdateFactory({"AccountUpdate", &AccountKind()}));
+  RegisterClass("QXSGLAccount.AccountItemInfo",
+                ServiceFactory({"AccountItemInfo",
+                                {{"GetListByAccount", VT::Object, {Ref("AccountID")}, ItemClassesOf}}}));
+  RegisterClass("QXCGLLocal.QXCGLAccount",
+                LocalReaderFactory({"QXCGLAccount", &AccountKind(), AccountReads(false)}));
+}
+
+}  // namespace qxcgl::data

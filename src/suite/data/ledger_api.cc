@@ -1,0 +1,75 @@
+// The ledger operations of qxcgl/ledger.h: creating a ledger file, the
+// props string that logs in to one, and filling the local offline copy.
+#include "qxcgl/ledger.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "os/env.h"
+#include "qxcgl/convert.h"
+#include "qxcgl/create.h"
+#include "qxcgl/error.h"
+#include "qxcgl/login.h"
+#include "store/ledger.h"
+#include "suite/data/ledger_schema.h"
+#include "suite/data/local_database.h"
+#include "suite/data/offline_copy.h"
+#include "suite/data/sample_chart.h"
+
+namespace qxcgl {
+namespace {
+
+// value as a connection-text value: in double quotes (inner quotes doubled)
+// when it holds a character that would end or change it.
+std::string ConnectionValue(std::string_view value) {
+  const bool plain = value.find_first_of(";\"'{}=") == std::string_view::npos &&
+                     (value.empty() || (value.front() != ' ' && value.back() != ' '));
+  if (plain) return std::string(value);
+  std::string quoted = "\"";
+  for (char c : value) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+void CreateLedger(const std::string& path, const std::string& catalog, bool sample) {
+  const std::string name = catalog.empty() ? std::filesystem::path(path).stem().string() : catalog;
+  std::unique_ptr<store::Connection> ledger =
+      store::CreateLedger(path, name, data::LedgerMigrations());
+  if (!sample) return;
+  try {
+    data::AddSampleChart(*ledger);
+  } catch (...) {
+    ledger.reset();
+    data::RemoveDatabaseFiles(path);
+    throw;
+  }
+}
+
+std::string LedgerPropsString(const std::string& path, const std::string& user,
+                              const std::string& language) {
+  std::error_code ec;
+  std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
+  if (ec) absolute = path;
+  std::unique_ptr<store::Connection> ledger = store::OpenLedger(absolute, data::LedgerMigrations());
+  const std::string catalog = store::ReadLedgerSetting(*ledger, store::kCatalogSetting).value_or("");
+  return "Provider=SQLite;Data Source=" + ConnectionValue(absolute) +
+         ";Initial catalog=" + ConnectionValue(catalog) + ";User ID=" + ConnectionValue(user) +
+         ";Language=" + ConnectionValue(language);
+}
+
+void LoginToLedger(const std::string& path, const std::string& user, const std::string& language) {
+  PublishSession(LedgerPropsString(path, user, language), user);
+}
+
+void SyncOfflineCopy() {
+  const Variant session(CreateObject("PropHub.ShareProps"));
+  const Variant props = Call(session, "GetProperty",
+                             {Variant(os::Env::Current().ProcessId()), Variant("PropsString")});
+  data::SyncLocalCopy(CStr(props));
+}
+
+}  // namespace qxcgl

@@ -1,0 +1,122 @@
+#include "suite/data/ledger_schema.h"
+
+namespace qxcgl::data {
+namespace {
+
+// Version 1: currencies, unit groups, the chart of accounts with its item
+// classes, and the audit table.
+//
+// t_Account keeps only what the caller and the server's tree rules write;
+// the names of the account's currency and unit group are joined in by
+// v_Account, which the read components list from. FParentID and FRootID
+// are 0 / the account itself at the top of the tree, as the records carry
+// them; the tree is kept by the account components, not by foreign keys.
+constexpr std::string_view kVersion1 = R"sql(
+CREATE TABLE t_Currency (
+  FCurrencyID   INTEGER PRIMARY KEY,
+  FNumber       TEXT NOT NULL UNIQUE CHECK (FNumber <> ''),
+  FName         TEXT NOT NULL,
+  FExchangeRate REAL NOT NULL DEFAULT 1 CONSTRAINT exchange_rate_must_be_positive CHECK (FExchangeRate > 0),
+  FScale        INTEGER NOT NULL DEFAULT 2,
+  FIsBase       INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO t_Currency (FCurrencyID, FNumber, FName, FExchangeRate, FScale, FIsBase) VALUES
+  (1, 'RMB', '人民币', 1, 2, 1),
+  (2, 'USD', '美元', 7.1, 2, 0),
+  (3, 'HKD', '港币', 0.91, 2, 0),
+  (4, 'EUR', '欧元', 7.8, 2, 0);
+
+CREATE TABLE t_UnitGroup (
+  FUnitGroupID INTEGER PRIMARY KEY,
+  FNumber      TEXT NOT NULL UNIQUE CHECK (FNumber <> ''),
+  FName        TEXT NOT NULL
+);
+INSERT INTO t_UnitGroup (FUnitGroupID, FNumber, FName) VALUES
+  (1, '01', '数量组'),
+  (2, '02', '重量组'),
+  (3, '03', '长度组');
+
+CREATE TABLE t_Account (
+  FAccountID     INTEGER PRIMARY KEY,
+  FNumber        TEXT NOT NULL UNIQUE CONSTRAINT account_number_must_not_be_empty CHECK (FNumber <> ''),
+  FName          TEXT NOT NULL DEFAULT '',
+  FFullName      TEXT NOT NULL DEFAULT '',
+  FLevel         INTEGER NOT NULL DEFAULT 1,
+  FDetail        INTEGER NOT NULL DEFAULT 1,
+  FParentID      INTEGER NOT NULL DEFAULT 0,
+  FRootID        INTEGER NOT NULL DEFAULT 0,
+  FGroupID       INTEGER NOT NULL DEFAULT 0,
+  FDC            INTEGER NOT NULL DEFAULT 0 CONSTRAINT balance_direction_must_be_minus1_0_or_1 CHECK (FDC IN (-1, 0, 1)),
+  FHelperCode    TEXT NOT NULL DEFAULT '',
+  FCurrencyID    INTEGER NOT NULL DEFAULT 1 REFERENCES t_Currency (FCurrencyID),
+  FDetailID      INTEGER NOT NULL DEFAULT 0,
+  FAdjustRate    INTEGER NOT NULL DEFAULT 0,
+  FContact       INTEGER NOT NULL DEFAULT 0,
+  FIsCash        INTEGER NOT NULL DEFAULT 0,
+  FIsCashFlow    INTEGER NOT NULL DEFAULT 0,
+  FIsBank        INTEGER NOT NULL DEFAULT 0,
+  FIsBusi        INTEGER NOT NULL DEFAULT 0,
+  FEarnAccountID INTEGER,
+  FQuantities    INTEGER NOT NULL DEFAULT 0,
+  FUnitGroupID   INTEGER NOT NULL DEFAULT 0,
+  FMeasureUnit   TEXT NOT NULL DEFAULT '',
+  FMeasureUnitID INTEGER NOT NULL DEFAULT 0,
+  FJournal       INTEGER NOT NULL DEFAULT 0,
+  FDelete        INTEGER NOT NULL DEFAULT 0,
+  FAcnt          INTEGER NOT NULL DEFAULT 0,
+  FAcctint       INTEGER NOT NULL DEFAULT 0,
+  FLastIntDate   REAL,
+  FintRate       REAL NOT NULL DEFAULT 0,
+  FIsAcnt        INTEGER NOT NULL DEFAULT 0,
+  FInterest      INTEGER NOT NULL DEFAULT 0,
+  FAcntID        INTEGER NOT NULL DEFAULT 0,
+  FAcntType      INTEGER NOT NULL DEFAULT 0,
+  FViewMsg       INTEGER NOT NULL DEFAULT 0,
+  FMessage       TEXT NOT NULL DEFAULT '',
+  FIsBudget      INTEGER NOT NULL DEFAULT 0,
+  UUID           TEXT NOT NULL DEFAULT '',
+  FControl       INTEGER NOT NULL DEFAULT 0,
+  FControlSystem INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX t_Account_parent ON t_Account (FParentID);
+CREATE INDEX t_Account_helper_code ON t_Account (FHelperCode);
+
+CREATE VIEW v_Account AS
+SELECT a.FAccountID, a.FNumber, a.FName, a.FFullName, a.FLevel, a.FDetail, a.FParentID,
+       a.FRootID, a.FGroupID, a.FDC, a.FHelperCode, a.FCurrencyID, a.FDetailID, a.FAdjustRate,
+       a.FContact, a.FIsCash, a.FIsCashFlow, a.FIsBank, a.FIsBusi, a.FEarnAccountID,
+       a.FQuantities, a.FUnitGroupID, a.FMeasureUnit, a.FMeasureUnitID, a.FJournal,
+       c.FName AS FCurrencyName, c.FNumber AS FCurrencyNumber, g.FName AS FUnitGroup,
+       a.FDelete, a.FAcnt, a.FAcctint, a.FLastIntDate, a.FintRate, a.FIsAcnt, a.FInterest,
+       a.FAcntID, a.FAcntType, a.FViewMsg, a.FMessage, a.FIsBudget, a.UUID, a.FControl,
+       a.FControlSystem
+FROM t_Account a
+LEFT JOIN t_Currency c ON c.FCurrencyID = a.FCurrencyID
+LEFT JOIN t_UnitGroup g ON g.FUnitGroupID = a.FUnitGroupID;
+
+CREATE TABLE t_AccountItem (
+  FAccountID   INTEGER NOT NULL REFERENCES t_Account (FAccountID) ON DELETE CASCADE,
+  FItemClassID INTEGER NOT NULL,
+  PRIMARY KEY (FAccountID, FItemClassID)
+);
+
+CREATE TABLE t_AuditLog (
+  FLogID       INTEGER PRIMARY KEY,
+  FKind        TEXT NOT NULL,
+  FRecordID    INTEGER NOT NULL,
+  FOperation   TEXT NOT NULL CHECK (FOperation IN ('Create', 'Update', 'Delete')),
+  FUser        TEXT NOT NULL DEFAULT '',
+  FMachineName TEXT NOT NULL DEFAULT '',
+  FIPAddress   TEXT NOT NULL DEFAULT '',
+  FTime        TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))
+);
+CREATE INDEX t_AuditLog_record ON t_AuditLog (FKind, FRecordID);
+)sql";
+
+constexpr store::Migration kMigrations[] = {{1, kVersion1}};
+
+}  // namespace
+
+std::span<const store::Migration> LedgerMigrations() { return kMigrations; }
+
+}  // namespace qxcgl::data

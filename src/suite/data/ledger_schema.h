@@ -1,0 +1,29 @@
+// The schema of a ledger file as versioned migrations: the tables of the
+// record kinds, their system defaults and the audit table. The same list
+// shapes the local offline copy, so that both answer the same queries.
+#ifndef QXCGL_SUITE_DATA_LEDGER_SCHEMA_H_
+#define QXCGL_SUITE_DATA_LEDGER_SCHEMA_H_
+
+#include <span>
+
+#include "store/ledger.h"
+
+namespace qxcgl::data {
+
+// The migrations of a ledger, lowest version first. A released migration
+// never changes; a change of schema is a new migration at the end.
+std::span<const store::Migration> LedgerMigrations();
+
+// The table, view and column names the components rely on.
+namespace schema {
+inline constexpr const char* kAccounts = "t_Account";
+inline constexpr const char* kAccountView = "v_Account";
+inline constexpr const char* kAccountItems = "t_AccountItem";
+inline constexpr const char* kCurrencies = "t_Currency";
+inline constexpr const char* kUnitGroups = "t_UnitGroup";
+inline constexpr const char* kAudit = "t_AuditLog";
+}  // namespace schema
+
+}  // namespace qxcgl::data
+
+#endif  // QXCGL_SUITE_DATA_LEDGER_SCHEMA_H_

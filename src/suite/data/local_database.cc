@@ -1,0 +1,154 @@
+#include "suite/data/local_database.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "os/env.h"
+#include "os/file_io.h"
+#include "qxcgl/convert.h"
+#include "qxcgl/error.h"
+#include "store/connection_text.h"
+#include "store/ledger.h"
+#include "suite/data/ledger_schema.h"
+
+namespace qxcgl::data {
+namespace {
+
+constexpr std::string_view kMarksSchema = R"sql(
+CREATE TABLE t_OfflineMark (
+  FKind   TEXT NOT NULL CHECK (FKind IN ('table', 'item')),
+  FNumber INTEGER NOT NULL,
+  PRIMARY KEY (FKind, FNumber)
+);
+)sql";
+
+[[noreturn]] void LocalError(std::string text) { Raise(err::kInvalidCall, std::move(text)); }
+
+bool HasMarksTable(store::Connection& connection) {
+  std::unique_ptr<store::Statement> stmt = connection.Prepare(
+      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 't_OfflineMark'");
+  return stmt->Step() && stmt->Column(0) == Variant(1);
+}
+
+std::unique_ptr<store::Connection> OpenExisting(const std::string& path) {
+  std::unique_ptr<store::Connection> connection = store::OpenLedger(path, LedgerMigrations());
+  if (!HasMarksTable(*connection)) LocalError("not a local offline database: " + path);
+  return connection;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+// Builds the database under a name of its own and links it into place, so
+// that nobody ever opens a half-made file and a concurrent creator's file is
+// never replaced.
+void CreateAt(const std::string& path) {
+  const std::string dir = std::filesystem::path(path).parent_path().string();
+  if (!dir.empty() && !os::MakeDirectories(dir)) {
+    LocalError("cannot create the directory of the local offline database: " + dir);
+  }
+  static std::atomic<uint32_t> serial{0};
+  const std::string temporary =
+      path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  try {
+    std::unique_ptr<store::Connection> connection =
+        store::CreateLedger(temporary, "", LedgerMigrations());
+    store::Transaction transaction(*connection);
+    connection->Exec(kMarksSchema);
+    transaction.Commit();
+  } catch (...) {
+    RemoveDatabaseFiles(temporary);
+    throw;
+  }
+  const int linked = ::link(temporary.c_str(), path.c_str());
+  const int link_error = errno;
+  RemoveDatabaseFiles(temporary);
+  if (linked != 0 && link_error != EEXIST) {
+    LocalError("cannot create the local offline database: " + path + " (" +
+               std::strerror(link_error) + ")");
+  }
+}
+
+const char* MarkKindName(MarkKind kind) { return kind == MarkKind::kTable ? "table" : "item"; }
+
+}  // namespace
+
+void RemoveDatabaseFiles(const std::string& path) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::remove(path + suffix, ignored);
+  }
+}
+
+std::string LocalDatabasePath() {
+  os::Env& env = os::Env::Current();
+  if (auto path = env.Setting("QXCGL_LOCALDB"); path && !path->empty()) return *path;
+  const std::string state = env.StateDirectory();
+  return state.empty() ? "" : state + "/local.db";
+}
+
+std::unique_ptr<store::Connection> OpenLocalDatabase() {
+  const std::string path = LocalDatabasePath();
+  return Exists(path) ? OpenExisting(path) : nullptr;
+}
+
+std::unique_ptr<store::Connection> OpenOrCreateLocalDatabase() {
+  const std::string path = LocalDatabasePath();
+  if (path.empty()) {
+    LocalError("no place for the local offline database is known (QXCGL_LOCALDB and HOME are unset)");
+  }
+  if (!Exists(path)) CreateAt(path);
+  return OpenExisting(path);
+}
+
+std::unique_ptr<store::Connection> OpenLocalCopy(std::string_view props) {
+  std::unique_ptr<store::Connection> local = OpenLocalDatabase();
+  const std::string held =
+      local ? store::ReadLedgerSetting(*local, store::kCatalogSetting).value_or("") : "";
+  if (held.empty()) LocalError("there is no local offline copy yet; synchronize it first");
+  const store::ConnectionItems items = store::ParseConnectionText(props);
+  const auto wanted = items.find("Initial catalog");
+  const std::string catalog = wanted == items.end() ? "" : wanted->second;
+  if (!EqualsNoCase(held, catalog)) {
+    LocalError("the local offline copy holds the account set " + held + ", not " + catalog +
+               "; synchronize it first");
+  }
+  return local;
+}
+
+suite::OfflineMarks ReadMarks() {
+  suite::OfflineMarks marks;
+  std::unique_ptr<store::Connection> local = OpenLocalDatabase();
+  if (!local) return marks;
+  std::unique_ptr<store::Statement> stmt =
+      local->Prepare("SELECT FKind, FNumber FROM t_OfflineMark");
+  while (stmt->Step()) {
+    std::set<int32_t>& set = stmt->Column(0) == Variant("table") ? marks.tables : marks.items;
+    set.insert(CLng(stmt->Column(1)));
+  }
+  return marks;
+}
+
+void SetMark(MarkKind kind, int32_t number, bool on) {
+  std::unique_ptr<store::Connection> local = OpenOrCreateLocalDatabase();
+  store::Transaction transaction(*local);
+  SetMark(*local, kind, number, on);
+  transaction.Commit();
+}
+
+void SetMark(store::Connection& local, MarkKind kind, int32_t number, bool on) {
+  std::unique_ptr<store::Statement> stmt = local.Prepare(
+      on ? "INSERT OR IGNORE INTO t_OfflineMark (FKind, FNumber) VALUES (?, ?)"
+         : "DELETE FROM t_OfflineMark WHERE FKind = ? AND FNumber = ?");
+  stmt->Bind(1, Variant(MarkKindName(kind)));
+  stmt->Bind(2, Variant(number));
+  stmt->Step();
+}
+
+}  // namespace qxcgl::data

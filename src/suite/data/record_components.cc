@@ -1,0 +1,252 @@
+#include "suite/data/record_components.h"
+
+#include <memory>
+
+#include "qxcgl/convert.h"
+#include "qxcgl/error.h"
+#include "store/connection_text.h"
+#include "store/filter.h"
+#include "suite/data/ledger_schema.h"
+#include "suite/data/local_database.h"
+#include "suite/data/record_io.h"
+#include "suite/data/record_writer.h"
+
+namespace qxcgl::data {
+namespace {
+
+// The position of the parameter `name` among params; -1 when absent.
+int ParamIndex(const std::vector<ParamInfo>& params, std::string_view name) {
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (EqualsNoCase(params[i].name, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The argument at index as text; "" when the member lacks it or it was
+// omitted, Empty or Null.
+std::string TextArg(const ComponentArgs& args, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= args.size() || args.missing(index)) return "";
+  const Variant& value = args[index];
+  return value.IsEmptyOrNull() ? "" : CStr(value);
+}
+
+DictionaryPtr RecordArg(const Variant& value) {
+  DictionaryPtr record = ObjectAs<Dictionary>(value);
+  if (!record) Raise(err::kTypeMismatch, "the record must be a Dictionary");
+  return record;
+}
+
+std::string TextItem(const Dictionary& record, std::string_view key) {
+  Variant value;
+  if (!record.Lookup(key, &value) || value.IsEmptyOrNull()) return "";
+  return CStr(value);
+}
+
+std::string UserOf(std::string_view props) {
+  const store::ConnectionItems items = store::ParseConnectionText(props);
+  const auto user = items.find("User ID");
+  return user == items.end() ? "" : user->second;
+}
+
+std::vector<ParamInfo> WithProps(const std::vector<ParamInfo>& params) {
+  std::vector<ParamInfo> all{In("PropsString", VT::String)};
+  all.insert(all.end(), params.begin(), params.end());
+  return all;
+}
+
+void AddExtras(TypeBuilder& builder, const std::vector<ExtraMember>& extras) {
+  for (const ExtraMember& extra : extras) {
+    builder.Method(
+        extra.name, extra.result,
+        [run = extra.run](Object&, Params& params) {
+          ComponentArgs args(params);
+          store::Lease ledger = LeaseLedger(params[0].AsString());
+          return run(*ledger, args);
+        },
+        WithProps(extra.params));
+  }
+}
+
+template <class Spec>
+struct State {
+  State(Spec s, TypeInfo t) : spec(std::move(s)), type(std::move(t)) {}
+  Spec spec;
+  TypeInfo type;
+};
+
+// Where a reader's calls go: the ledger the props string names, or the
+// local copy of its account set.
+struct LedgerSource {
+  static store::Lease Open(std::string_view props) { return LeaseLedger(props); }
+};
+struct LocalCopySource {
+  static std::unique_ptr<store::Connection> Open(std::string_view props) {
+    return OpenLocalCopy(props);
+  }
+};
+
+// The reads that Info components and local readers share, each call on a
+// connection of Source.
+template <class Base, class Spec, class Source>
+class RecordReader : public Base {
+ public:
+  using Shared = std::shared_ptr<const State<Spec>>;
+  explicit RecordReader(Shared state)
+      : state_(std::move(state)),
+        filter_(ParamIndex(state_->spec.reads.get_list, "Filter")),
+        sort_(ParamIndex(state_->spec.reads.get_list, "Sort")) {}
+
+  const TypeInfo* type_info() const override { return &state_->type; }
+
+  RecordsetPtr GetList(const std::string& props, ComponentArgs& args) override {
+    const store::CompiledFilter where = store::CompileFilter(TextArg(args, filter_), kind().readable());
+    std::string sort = TextArg(args, sort_);
+    if (sort.empty()) sort = kind().has_number() ? kind().number_column() : kind().id_column();
+    return ListRecords(*Source::Open(props), kind(), where,
+                       store::CompileSort(sort, kind().readable()));
+  }
+
+  DictionaryPtr GetDetail(const std::string& props, ComponentArgs& args) override {
+    if (args.missing(0) || args[0].IsEmptyOrNull()) return nullptr;
+    return ReadRecord(*Source::Open(props), kind(),
+                      store::ColumnEquals(kind().id_column(), Variant(CLng(args[0]))));
+  }
+
+  DictionaryPtr GetDetailByNumber(const std::string& props, ComponentArgs& args) override {
+    if (!kind().has_number() || args.missing(0) || args[0].IsEmptyOrNull()) return nullptr;
+    return ReadRecord(*Source::Open(props), kind(),
+                      store::ColumnEquals(kind().number_column(), Variant(CStr(args[0]))));
+  }
+
+ protected:
+  const RecordKind& kind() const { return *state_->spec.kind; }
+
+ private:
+  Shared state_;
+  int filter_;
+  int sort_;
+};
+
+class RecordInfo final : public RecordReader<InfoComponent, InfoSpec, LedgerSource> {
+ public:
+  using RecordReader::RecordReader;
+
+  static TypeInfo Describe(const InfoSpec& spec) {
+    InfoSignature signature;
+    static_cast<ReadSignature&>(signature) = spec.reads;
+    signature.existence_check = {OptRef("ID")};
+    for (const SearchKey& key : spec.kind->search_keys()) {
+      signature.existence_check.push_back(OptRef(key.argument));
+    }
+    TypeBuilder builder(spec.class_name, false, false);
+    DescribeInfo(builder, signature);
+    AddExtras(builder, spec.extras);
+    return builder.Build();
+  }
+
+  // The first argument given decides: the identifier, or the search key
+  // in the position of its parameter.
+  int32_t ExistenceCheck(const std::string& props, ComponentArgs& args) override {
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args.missing(i)) continue;
+      const Variant& value = args[i];
+      if (value.IsEmptyOrNull()) return 0;
+      const store::CompiledFilter where =
+          i == 0 ? store::ColumnEquals(kind().id_column(), Variant(CLng(value)))
+                 : store::ColumnEquals(kind().search_keys()[i - 1].column, Variant(CStr(value)));
+      return FindRecordId(*LeaseLedger(props), kind(), where);
+    }
+    return 0;
+  }
+};
+
+class LocalReader final : public RecordReader<ReadComponent, LocalReaderSpec, LocalCopySource> {
+ public:
+  using RecordReader::RecordReader;
+
+  static TypeInfo Describe(const LocalReaderSpec& spec) {
+    TypeBuilder builder(spec.class_name, false, false);
+    return DescribeRead(builder, spec.reads).Build();
+  }
+};
+
+class RecordUpdate final : public UpdateComponent {
+ public:
+  using Shared = std::shared_ptr<const State<UpdateSpec>>;
+  explicit RecordUpdate(Shared state) : state_(std::move(state)) {}
+
+  static TypeInfo Describe(const UpdateSpec& spec) {
+    TypeBuilder builder(spec.class_name, false, false);
+    return DescribeUpdate(builder, UpdateSignature{}).Build();
+  }
+
+  const TypeInfo* type_info() const override { return &state_->type; }
+
+  int32_t Create(const std::string& props, ComponentArgs& args) override {
+    const DictionaryPtr record = RecordArg(args[0]);
+    return CreateRecord(*LeaseLedger(props), kind(), *record, ContextOf(props, *record));
+  }
+
+  void Update(const std::string& props, ComponentArgs& args) override {
+    const int32_t id = CLng(args[0]);
+    const DictionaryPtr record = RecordArg(args[1]);
+    UpdateRecord(*LeaseLedger(props), kind(), id, *record, ContextOf(props, *record));
+  }
+
+  void Delete(const std::string& props, ComponentArgs& args) override {
+    const int32_t id = CLng(args[0]);
+    DeleteRecord(*LeaseLedger(props), kind(), id,
+                 WriteContext{UserOf(props), TextArg(args, 1), TextArg(args, 2)});
+  }
+
+ private:
+  const RecordKind& kind() const { return *state_->spec.kind; }
+
+  static WriteContext ContextOf(std::string_view props, const Dictionary& record) {
+    return {UserOf(props), TextItem(record, "MachineName"), TextItem(record, "IPAddress")};
+  }
+
+  Shared state_;
+};
+
+class ServiceComponent final : public Object {
+ public:
+  using Shared = std::shared_ptr<const State<ServiceSpec>>;
+  explicit ServiceComponent(Shared state) : state_(std::move(state)) {}
+
+  static TypeInfo Describe(const ServiceSpec& spec) {
+    TypeBuilder builder(spec.class_name, false, false);
+    AddExtras(builder, spec.members);
+    return builder.Build();
+  }
+
+  const TypeInfo* type_info() const override { return &state_->type; }
+
+ private:
+  Shared state_;
+};
+
+// A factory of components of class C sharing one description and type info.
+template <class C, class Spec>
+ObjectFactory FactoryOf(Spec spec) {
+  TypeInfo type = C::Describe(spec);
+  auto state = std::make_shared<const State<Spec>>(std::move(spec), std::move(type));
+  return [state] { return ObjectPtr(std::make_shared<C>(state)); };
+}
+
+}  // namespace
+
+ObjectFactory InfoFactory(InfoSpec spec) { return FactoryOf<RecordInfo>(std::move(spec)); }
+ObjectFactory LocalReaderFactory(LocalReaderSpec spec) {
+  return FactoryOf<LocalReader>(std::move(spec));
+}
+ObjectFactory UpdateFactory(UpdateSpec spec) { return FactoryOf<RecordUpdate>(std::move(spec)); }
+ObjectFactory ServiceFactory(ServiceSpec spec) {
+  return FactoryOf<ServiceComponent>(std::move(spec));
+}
+
+store::Lease LeaseLedger(std::string_view props) {
+  return store::ConnectionPool::Instance().Acquire(props, LedgerMigrations());
+}
+
+}  // namespace qxcgl::data

@@ -1,0 +1,87 @@
+// The generic data components: one Info, one local reader and one Update
+// component, each made from a record kind's description and the signature
+// of its members, plus components made only of a kind's own members. A
+// factory builds the component's type info once and hands out a new
+// component per creation, as CreateObject expects.
+//
+// Server components reach the ledger that the props string names through
+// the shared connection pool; local readers read the local offline copy.
+#ifndef QXCGL_SUITE_DATA_RECORD_COMPONENTS_H_
+#define QXCGL_SUITE_DATA_RECORD_COMPONENTS_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qxcgl/components.h"
+#include "qxcgl/create.h"
+#include "store/pool.h"
+#include "suite/data/record_kind.h"
+
+namespace qxcgl::data {
+
+// A member a kind adds beyond the protocol. It runs on a connection to the
+// ledger that the props string (its first argument) names; args are the
+// arguments after the props string.
+struct ExtraMember {
+  std::string name;
+  VT result = VT::Variant;
+  std::vector<ParamInfo> params;
+  std::function<Variant(store::Connection& ledger, ComponentArgs& args)> run;
+};
+
+// An Info component: GetList, GetDetail and GetDetailByNumber with the
+// parameters of `reads` (GetList finds its filter and sort texts in the
+// parameters named Filter and Sort; others are accepted and not used),
+// ExistenceCheck by the identifier or one of the kind's search keys, and
+// the kind's extra members.
+//   GetList: the records the filter selects (blank: all), in the sort order
+//     (blank: by number, else by identifier). Filter and sort name the
+//     kind's columns in the store's filter language; other text raises 5.
+//   GetDetail(ID) / GetDetailByNumber(Number): the record with its child
+//     lists, or Nothing when there is none.
+//   ExistenceCheck(ID) or ExistenceCheck(<search key>:=value): the
+//     identifier of the first matching record, 0 when none matches.
+struct InfoSpec {
+  std::string class_name;
+  const RecordKind* kind = nullptr;
+  ReadSignature reads;
+  std::vector<ExtraMember> extras;
+};
+
+// A local component: the reads of an Info component, answered from the
+// local offline copy of the props string's account set.
+struct LocalReaderSpec {
+  std::string class_name;
+  const RecordKind* kind = nullptr;
+  ReadSignature reads;
+};
+
+// An Update component:
+//   Create(Record) -> identifier; Update(ID, Record); Delete(ID,
+//   MachineName, IPAddress[, Flag]). Each is one transaction, recorded in
+//   the audit table with the User ID of the props string and the machine
+//   name and IP address of the record (or of Delete's arguments).
+struct UpdateSpec {
+  std::string class_name;
+  const RecordKind* kind = nullptr;
+};
+
+// A component of extra members only.
+struct ServiceSpec {
+  std::string class_name;
+  std::vector<ExtraMember> members;
+};
+
+ObjectFactory InfoFactory(InfoSpec spec);
+ObjectFactory LocalReaderFactory(LocalReaderSpec spec);
+ObjectFactory UpdateFactory(UpdateSpec spec);
+ObjectFactory ServiceFactory(ServiceSpec spec);
+
+// A connection to the ledger that props names, from the shared pool.
+store::Lease LeaseLedger(std::string_view props);
+
+}  // namespace qxcgl::data
+
+#endif  // QXCGL_SUITE_DATA_RECORD_COMPONENTS_H_

@@ -1,0 +1,52 @@
+// Reading and writing records of a described kind on one connection: lists
+// as recordsets, single records as dictionaries with their child lists, and
+// the child rows that travel inside a parent's record.
+#ifndef QXCGL_SUITE_DATA_RECORD_IO_H_
+#define QXCGL_SUITE_DATA_RECORD_IO_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "qxcgl/dictionary.h"
+#include "qxcgl/recordset.h"
+#include "store/connection.h"
+#include "store/filter.h"
+#include "suite/data/record_kind.h"
+
+namespace qxcgl::data {
+
+// The records that `where` selects from the kind's read source, ordered by
+// order_by (from store::CompileSort), as an open recordset whose fields are
+// the kind's columns in their record types. Child lists are not listed.
+RecordsetPtr ListRecords(store::Connection& connection, const RecordKind& kind,
+                         const store::CompiledFilter& where, std::string_view order_by);
+
+// The first record that `where` selects, with its child lists; nullptr when
+// none does.
+DictionaryPtr ReadRecord(store::Connection& connection, const RecordKind& kind,
+                         const store::CompiledFilter& where);
+
+// The identifier of the first stored record that `where` selects; 0 when
+// none does.
+int32_t FindRecordId(store::Connection& connection, const RecordKind& kind,
+                     const store::CompiledFilter& where);
+
+// `"id" <> ?` for the kind's identifier: every record but one.
+store::CompiledFilter AllBut(const RecordKind& kind, int32_t id);
+
+// Replaces the child rows of record `id` by the child lists that `record`
+// carries (a missing list stores none). Raises 13 for a list that is not a
+// Vector of Dictionaries. REQUIRES: inside a transaction.
+void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_t id,
+                   const Dictionary& record);
+
+// Deletes the child rows of record `id`, grandchildren first.
+// REQUIRES: inside a transaction.
+void DeleteChildren(store::Connection& connection, const RecordKind& kind, int32_t id);
+
+// The identifier a stored row received; raises when it leaves the Long range.
+int32_t RecordIdOf(int64_t row_id);
+
+}  // namespace qxcgl::data
+
+#endif  // QXCGL_SUITE_DATA_RECORD_IO_H_

@@ -1,0 +1,63 @@
+#include "suite/data/record_kind.h"
+
+#include "qxcgl/convert.h"
+#include "qxcgl/error.h"
+
+namespace qxcgl::data {
+namespace {
+
+std::vector<std::string> NamesOf(const std::vector<ColumnSpec>& columns, bool stored_only) {
+  std::vector<std::string> names;
+  for (const ColumnSpec& column : columns) {
+    if (stored_only && column.role == ColumnRole::kJoined) continue;
+    names.push_back(column.name);
+  }
+  return names;
+}
+
+// Whether the store returns the column in another type than records carry.
+bool StoredDifferently(VT type) {
+  return type != VT::Variant && type != VT::Long && type != VT::Double && type != VT::String;
+}
+
+// What a writable column stores for the value a record gives.
+Variant StoredValue(const ColumnSpec& column, const Variant& given) {
+  if (given.IsEmptyOrNull()) return column.fallback;
+  try {
+    const Variant value = ValueOf(given);
+    return value.IsEmptyOrNull() ? column.fallback : ChangeType(value, column.type);
+  } catch (const AutomationError& e) {
+    Raise(e.number(), "invalid value for " + column.name + ": " + e.description());
+  }
+}
+
+}  // namespace
+
+RecordKind::RecordKind(Description description)
+    : d_(std::move(description)),
+      readable_(NamesOf(d_.columns, false)),
+      stored_(NamesOf(d_.columns, true)) {
+  if (d_.read_source.empty()) d_.read_source = d_.table;
+  for (size_t i = 0; i < d_.columns.size(); ++i) {
+    if (StoredDifferently(d_.columns[i].type)) converted_.push_back(i);
+  }
+}
+
+store::ColumnValues RecordKind::WritableValues(const Dictionary& record) const {
+  store::ColumnValues values;
+  for (const ColumnSpec& column : d_.columns) {
+    if (column.role != ColumnRole::kWritable) continue;
+    Variant given;
+    record.Lookup(column.name, &given);
+    values.emplace_back(column.name, StoredValue(column, given));
+  }
+  return values;
+}
+
+void RecordKind::ConvertRow(std::vector<Variant>& row) const {
+  for (size_t i : converted_) {
+    if (!row[i].IsNull()) row[i] = ChangeType(row[i], d_.columns[i].type);
+  }
+}
+
+}  // namespace qxcgl::data

@@ -1,0 +1,137 @@
+// The description of a record kind that the generic data components work
+// from: where its records live, which columns callers may name and write,
+// which the server fills in, how a record is found by a search value, its
+// child lists, and the kind's own server rules.
+#ifndef QXCGL_SUITE_DATA_RECORD_KIND_H_
+#define QXCGL_SUITE_DATA_RECORD_KIND_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qxcgl/dictionary.h"
+#include "qxcgl/variant.h"
+#include "store/column_list.h"
+#include "store/connection.h"
+#include "store/rows.h"
+
+namespace qxcgl::data {
+
+enum class ColumnRole : uint8_t {
+  kWritable,      // stored as the caller's record gives it
+  kServerFilled,  // stored, but only the server writes it
+  kJoined,        // read from the kind's read source only, never stored
+};
+
+struct ColumnSpec {
+  std::string name;
+  // The type records carry the column in (the store keeps Booleans and
+  // Dates as numbers). Variant: as stored.
+  VT type = VT::Variant;
+  // What a writable column takes when the record lacks the key or holds
+  // Empty or Null there.
+  Variant fallback;
+  ColumnRole role = ColumnRole::kWritable;
+};
+
+class RecordKind;
+
+// An ordered list of child records that travels inside the parent's record
+// under `key` (beginning with "_") as a Vector of Dictionaries. Each child
+// row names its parent in parent_column and its place (from 1) in
+// position_column; both are server-filled columns of the child kind.
+struct ChildList {
+  std::string key;
+  const RecordKind* kind = nullptr;
+  std::string parent_column;
+  std::string position_column;
+};
+
+// A search value that ExistenceCheck takes as a named argument, and the
+// column it is compared with.
+struct SearchKey {
+  std::string argument;
+  std::string column;
+};
+
+// One write as the kind's rules see it.
+enum class Operation : uint8_t { kCreate, kUpdate, kDelete };
+struct WriteEvent {
+  Operation operation = Operation::kCreate;
+  int32_t id = 0;
+  std::string old_number;  // "" on create, or for a kind without numbers
+  std::string new_number;  // "" on delete, or for a kind without numbers
+};
+
+// The server rules of a kind beyond the generic ones (identifiers, unique
+// numbers, child lists, audit). Each runs inside the write's transaction;
+// raising from one undoes the whole write.
+class KindRules {
+ public:
+  virtual ~KindRules() = default;
+  // Before a record is deleted (event.new_number is "").
+  virtual void BeforeDelete(store::Connection& connection, const WriteEvent& event) const = 0;
+  // After the record's row was inserted, updated or deleted.
+  virtual void AfterWrite(store::Connection& connection, const WriteEvent& event) const = 0;
+};
+
+class RecordKind {
+ public:
+  // Members left out of a designated initializer stay empty.
+  struct Description {
+    std::string noun{};           // "account": for messages and the audit table
+    std::string table{};          // where records are stored
+    std::string read_source{};    // table or view that lists records; "" = table
+    std::string id_column{};      // INTEGER PRIMARY KEY, server-filled
+    std::string number_column{};  // unique code; "" when the kind has none
+    std::vector<ColumnSpec> columns{};  // in the order records carry them
+    std::vector<SearchKey> search_keys{};
+    std::vector<ChildList> children{};
+    const KindRules* rules = nullptr;
+    // The number of the kind's table in the offline list; 0 when the kind
+    // is read from the server only.
+    int32_t offline_table = 0;
+    // Tables the local copy needs beside the kind's own, each after the
+    // tables it refers to: those the read source joins in.
+    std::vector<std::string> copied_with{};
+  };
+
+  explicit RecordKind(Description description);
+  RecordKind(const RecordKind&) = delete;
+  RecordKind& operator=(const RecordKind&) = delete;
+
+  const std::string& noun() const { return d_.noun; }
+  const std::string& table() const { return d_.table; }
+  const std::string& read_source() const { return d_.read_source; }
+  const std::string& id_column() const { return d_.id_column; }
+  const std::string& number_column() const { return d_.number_column; }
+  bool has_number() const { return !d_.number_column.empty(); }
+  const std::vector<ColumnSpec>& columns() const { return d_.columns; }
+  const std::vector<SearchKey>& search_keys() const { return d_.search_keys; }
+  const std::vector<ChildList>& children() const { return d_.children; }
+  const KindRules* rules() const { return d_.rules; }
+  int32_t offline_table() const { return d_.offline_table; }
+  const std::vector<std::string>& copied_with() const { return d_.copied_with; }
+
+  // Every column, as callers name them in filters and sort orders.
+  const store::ColumnList& readable() const { return readable_; }
+  // The stored columns (writable and server-filled).
+  const store::ColumnList& stored() const { return stored_; }
+
+  // The stored columns of a caller's record: each writable column with the
+  // record's value converted to the column's type, or the fallback. Keys
+  // of server-filled columns and keys the kind lacks are ignored.
+  store::ColumnValues WritableValues(const Dictionary& record) const;
+  // A listed row with each column converted to the type records carry it in.
+  void ConvertRow(std::vector<Variant>& row) const;
+
+ private:
+  Description d_;
+  store::ColumnList readable_;
+  store::ColumnList stored_;
+  std::vector<size_t> converted_;  // columns whose stored form differs
+};
+
+}  // namespace qxcgl::data
+
+#endif  // QXCGL_SUITE_DATA_RECORD_KIND_H_

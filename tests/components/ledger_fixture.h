@@ -1,0 +1,147 @@
+// A fresh ledger file on a fake env whose state directory and local offline
+// database lie in a temporary directory, with the data components
+// registered and helpers that call them as the library does.
+#ifndef QXCGL_TESTS_COMPONENTS_LEDGER_FIXTURE_H_
+#define QXCGL_TESTS_COMPONENTS_LEDGER_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "os/fake_env.h"
+#include "qxcgl/convert.h"
+#include "qxcgl/create.h"
+#include "qxcgl/dictionary.h"
+#include "qxcgl/error.h"
+#include "qxcgl/ledger.h"
+#include "qxcgl/recordset.h"
+#include "store/ledger.h"
+#include "store/pool.h"
+#include "suite/data/ledger_schema.h"
+#include "suite/data/register_data.h"
+#include "support/test_util.h"
+
+namespace qxcgl::data {
+
+using qxcgl::testing::ErrorOf;
+
+inline DictionaryPtr Record(std::initializer_list<std::pair<std::string, Variant>> fields) {
+  DictionaryPtr record = Dictionary::New();
+  for (const auto& [key, value] : fields) record->SetItem(key, value);
+  return record;
+}
+
+// The automation error a call raises; number 0 when it raises none.
+template <class F>
+ErrorInfo ErrorInfoOf(F call) {
+  try {
+    call();
+  } catch (const AutomationError& e) {
+    return e.info();
+  }
+  return {};
+}
+
+// The values of one field over every row of rs, as text.
+inline std::vector<std::string> Column(Recordset& rs, const char* field) {
+  std::vector<std::string> values;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) values.push_back(CStr(rs.Field(field)));
+  return values;
+}
+
+class LedgerTest : public ::testing::Test {
+ protected:
+  LedgerTest() {
+    env_.SetSetting("XDG_STATE_HOME", dir_.File("state"));
+    env_.SetSetting("QXCGL_LOCALDB", dir_.File("local/local.db"));
+    RegisterDataComponents();
+    CreateLedger(ledger_path_, "Books");
+    props_ = LedgerPropsString(ledger_path_, "alice", "CHS");
+  }
+  ~LedgerTest() override { store::ConnectionPool::Instance().CloseIdle(); }
+
+  static Variant Component(const char* prog_id) { return Variant(CreateObject(prog_id)); }
+  static Variant Info() { return Component("QXSGLAccount.AccountInfo"); }
+  static Variant Updater() { return Component("QXSGLAccount.AccountUpdate"); }
+
+  // Create(props, record), as Account.SaveChanges calls it.
+  int32_t Create(const DictionaryPtr& record) {
+    return CLng(Call(Updater(), "Create", {props_, Variant(record)}));
+  }
+  int32_t CreateAccount(const std::string& number, const std::string& name) {
+    return Create(Record({{"FNumber", Variant(number)}, {"FName", Variant(name)}}));
+  }
+  // Update(props, id by reference, record).
+  void Update(int32_t id, const DictionaryPtr& record) {
+    Variant account(id);
+    Call(Updater(), "Update", {props_, ByRef(account), Variant(record)});
+  }
+  // Delete(props, id by reference, machine name, IP address), as
+  // AccountSet.Remove calls it.
+  void Delete(int32_t id) {
+    Variant account(id);
+    Call(Updater(), "Delete", {props_, ByRef(account), Variant("PC-7"), Variant("10.1.2.3")});
+  }
+  // GetDetail(props, id by reference), as Account.Refresh calls it.
+  DictionaryPtr Detail(int32_t id) {
+    Variant account(id);
+    return ObjectAs<Dictionary>(Call(Info(), "GetDetail", {props_, ByRef(account)}));
+  }
+  DictionaryPtr DetailByNumber(const std::string& number) {
+    return ObjectAs<Dictionary>(Call(Info(), "GetDetailByNumber", {props_, Variant(number)}));
+  }
+  // The seven-argument GetList of AccountSet.Refresh.
+  RecordsetPtr List(const std::string& filter = "", const std::string& sort = "") {
+    Variant options(0), filter_text(filter), sort_text(sort), authority(3);
+    Variant parameters(Dictionary::New());
+    return ObjectAs<Recordset>(Call(Info(), "GetList",
+                                    {props_, ByRef(options), ByRef(filter_text), ByRef(sort_text),
+                                     Omitted(), ByRef(authority), ByRef(parameters)}));
+  }
+
+  // A connection of the test's own to the ledger.
+  std::unique_ptr<store::Connection> OpenLedger() const {
+    return store::OpenLedger(ledger_path_, LedgerMigrations());
+  }
+  void Exec(const std::string& sql) const { OpenLedger()->Exec(sql); }
+  int32_t Count(const std::string& table) const {
+    std::unique_ptr<store::Connection> ledger = OpenLedger();
+    auto stmt = ledger->Prepare("SELECT count(*) FROM " + store::QuoteIdentifier(table));
+    return stmt->Step() ? CLng(stmt->Column(0)) : -1;
+  }
+  // Every row of every table of the ledger as text: equal dumps show that
+  // nothing changed.
+  std::string Dump() const {
+    std::unique_ptr<store::Connection> ledger = OpenLedger();
+    std::string dump;
+    auto tables = ledger->Prepare(
+        "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    while (tables->Step()) {
+      const std::string table = CStr(tables->Column(0));
+      dump += "[" + table + "]\n";
+      auto rows = ledger->Prepare("SELECT * FROM " + store::QuoteIdentifier(table) + " ORDER BY rowid");
+      while (rows->Step()) {
+        for (int i = 0; i < rows->ColumnCount(); ++i) {
+          const Variant value = rows->Column(i);
+          dump += (value.IsNull() ? "<null>" : CStr(value)) + "|";
+        }
+        dump += "\n";
+      }
+    }
+    return dump;
+  }
+
+  qxcgl::testing::TempDir dir_;
+  os::FakeEnv env_;
+  os::ScopedEnv scoped_env_{env_};
+  std::string ledger_path_ = dir_.File("books.db");
+  std::string props_;
+};
+
+}  // namespace qxcgl::data
+
+#endif  // QXCGL_TESTS_COMPONENTS_LEDGER_FIXTURE_H_
