@@ -27,6 +27,8 @@ struct CollectionKind {
   std::string update_prog_id;
 };
 
+class RowReader;
+
 class Collection : public Object, public TransactionContextHolder {
  public:
   int32_t get_ListOptions() const { return list_options_; }
@@ -44,7 +46,10 @@ class Collection : public Object, public TransactionContextHolder {
   // The recordset of the last Refresh (nullptr before the first).
   RecordsetPtr get_RecordSet() const { return recordset_; }
   // Replaces the held recordset (the old one is released, not closed).
-  void putref_RecordSet(RecordsetPtr rs) { recordset_ = std::move(rs); }
+  void putref_RecordSet(RecordsetPtr rs) {
+    recordset_ = std::move(rs);
+    row_reader_.reset();
+  }
   int32_t get_Count();
   // The element of the current row; 5 at end of file. The row stays current.
   std::shared_ptr<Entity> GetCurrent();
@@ -75,6 +80,7 @@ class Collection : public Object, public TransactionContextHolder {
   std::string filter_;
   std::string sort_;
   RecordsetPtr recordset_;
+  std::shared_ptr<const RowReader> row_reader_;  // reads rows of recordset_
   std::string query_status_;
 };
 

@@ -1,12 +1,15 @@
 // Dictionary: the field dictionary that carries one record. Keys are text,
 // compared exactly, kept in insertion order; storing or removing a key sets
 // the modified mark.
+//
+// Clones share the keys (with their index) and the values until one of them
+// changes: the records of one list query pay for their keys once, and a copy
+// of a record costs nothing until it is written.
 #ifndef QXCGL_DICTIONARY_H_
 #define QXCGL_DICTIONARY_H_
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "qxcgl/object.h"
@@ -21,16 +24,13 @@ class Dictionary : public Object {
   static DictionaryPtr New();
   const TypeInfo* type_info() const override;
 
-  int32_t Count() const { return static_cast<int32_t>(keys_.size()); }
+  int32_t Count() const { return values_ ? static_cast<int32_t>(values_->size()) : 0; }
   // REQUIRES nothing: an index outside 1..Count raises 9.
   const std::string& KeyAt(int32_t index) const;
   // The value at a position (1-based); 9 outside 1..Count.
   const Variant& ValueAt(int32_t index) const;
-  void Reserve(size_t n) {
-    keys_.reserve(n);
-    values_.reserve(n);
-    index_.reserve(n);
-  }
+  // Stores at a position without touching the modified mark; 9 outside 1..Count.
+  void PutAt(int32_t index, Variant value);
   // The stored value; Empty when the key is absent.
   Variant Item(std::string_view key) const;
   void SetItem(std::string_view key, Variant value);     // let
@@ -47,12 +47,16 @@ class Dictionary : public Object {
   void Put(std::string_view key, Variant value);
 
  private:
-  size_t* Slot(std::string_view key);
-  const size_t* Slot(std::string_view key) const;
+  struct Shape;
+  // The position of key; -1 when absent.
+  std::ptrdiff_t Find(std::string_view key) const;
+  // The shape and the values, each copied first when another dictionary
+  // shares it.
+  Shape& OwnShape();
+  std::vector<Variant>& OwnValues();
 
-  std::vector<std::string> keys_;
-  std::vector<Variant> values_;
-  std::unordered_map<std::string, size_t> index_;
+  std::shared_ptr<Shape> shape_;
+  std::shared_ptr<std::vector<Variant>> values_;
   bool modified_ = false;
 };
 

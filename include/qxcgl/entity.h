@@ -101,7 +101,8 @@ class Entity : public BagObject, public TransactionContextHolder {
   // Drops all changes since Construct or the last Refresh.
   void CancelChanges();
   bool get_Modified() const;
-  std::string get_QueryStatus() const { return query_status_; }
+  // The localized word for the source at the object's creation.
+  std::string get_QueryStatus() const;
   bool get_ForbiddenOffline() const;
   // The identifier of the stored record; 0 while unsaved.
   int32_t id() const { return id_; }
@@ -121,7 +122,7 @@ class Entity : public BagObject, public TransactionContextHolder {
   const EntityKind& kind_;
   DictionaryPtr baseline_;
   int32_t id_ = 0;
-  std::string query_status_;
+  bool created_offline_ = false;
 };
 
 }  // namespace qxcgl

@@ -1,45 +1,72 @@
 #include "qxcgl/dictionary.h"
 
+#include <unordered_map>
+
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
 
 namespace qxcgl {
 
+struct Dictionary::Shape {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view k) const { return std::hash<std::string_view>()(k); }
+  };
+  std::vector<std::string> keys;
+  std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index;
+};
+
 DictionaryPtr Dictionary::New() { return std::make_shared<Dictionary>(); }
 
-size_t* Dictionary::Slot(std::string_view key) {
-  auto it = index_.find(std::string(key));
-  return it == index_.end() ? nullptr : &it->second;
+std::ptrdiff_t Dictionary::Find(std::string_view key) const {
+  if (!shape_) return -1;
+  auto it = shape_->index.find(key);
+  return it == shape_->index.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
 }
 
-const size_t* Dictionary::Slot(std::string_view key) const {
-  auto it = index_.find(std::string(key));
-  return it == index_.end() ? nullptr : &it->second;
+// Objects are used on their caller's thread, so the share count is exact.
+template <class T>
+static T& Own(std::shared_ptr<T>& p) {
+  if (!p)
+    p = std::make_shared<T>();
+  else if (p.use_count() > 1)
+    p = std::make_shared<T>(*p);
+  return *p;
 }
+
+Dictionary::Shape& Dictionary::OwnShape() { return Own(shape_); }
+
+std::vector<Variant>& Dictionary::OwnValues() { return Own(values_); }
 
 const std::string& Dictionary::KeyAt(int32_t index) const {
   if (index < 1 || index > Count()) Raise(err::kSubscript);
-  return keys_[static_cast<size_t>(index - 1)];
+  return shape_->keys[static_cast<size_t>(index - 1)];
 }
 
 const Variant& Dictionary::ValueAt(int32_t index) const {
   if (index < 1 || index > Count()) Raise(err::kSubscript);
-  return values_[static_cast<size_t>(index - 1)];
+  return (*values_)[static_cast<size_t>(index - 1)];
+}
+
+void Dictionary::PutAt(int32_t index, Variant value) {
+  if (index < 1 || index > Count()) Raise(err::kSubscript);
+  OwnValues()[static_cast<size_t>(index - 1)] = std::move(value);
 }
 
 Variant Dictionary::Item(std::string_view key) const {
-  const size_t* s = Slot(key);
-  return s ? values_[*s] : Variant();
+  std::ptrdiff_t at = Find(key);
+  return at < 0 ? Variant() : (*values_)[static_cast<size_t>(at)];
 }
 
 void Dictionary::Put(std::string_view key, Variant value) {
-  if (size_t* s = Slot(key)) {
-    values_[*s] = std::move(value);
+  if (std::ptrdiff_t at = Find(key); at >= 0) {
+    OwnValues()[static_cast<size_t>(at)] = std::move(value);
     return;
   }
-  index_.emplace(std::string(key), keys_.size());
-  keys_.emplace_back(key);
-  values_.push_back(std::move(value));
+  Shape& shape = OwnShape();
+  shape.index.emplace(std::string(key), shape.keys.size());
+  shape.keys.emplace_back(key);
+  OwnValues().push_back(std::move(value));
 }
 
 void Dictionary::SetItem(std::string_view key, Variant value) {
@@ -50,33 +77,30 @@ void Dictionary::SetItem(std::string_view key, Variant value) {
 void Dictionary::SetObject(std::string_view key, ObjectPtr obj) { SetItem(key, Variant(std::move(obj))); }
 
 bool Dictionary::Lookup(std::string_view key, Variant* out) const {
-  const size_t* s = Slot(key);
-  if (s && out) *out = values_[*s];
-  return s != nullptr;
+  std::ptrdiff_t at = Find(key);
+  if (at >= 0 && out) *out = (*values_)[static_cast<size_t>(at)];
+  return at >= 0;
 }
 
 Variant Dictionary::ItemOr(std::string_view key, const Variant& fallback) const {
-  const size_t* s = Slot(key);
-  return s ? values_[*s] : fallback;
+  std::ptrdiff_t at = Find(key);
+  return at < 0 ? fallback : (*values_)[static_cast<size_t>(at)];
 }
 
 void Dictionary::Remove(std::string_view key) {
-  auto it = index_.find(std::string(key));
-  if (it != index_.end()) {
-    size_t pos = it->second;
-    index_.erase(it);
-    keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(pos));
-    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(pos));
-    for (auto& [k, i] : index_)
-      if (i > pos) --i;
-  }
   modified_ = true;
+  std::ptrdiff_t at = Find(key);
+  if (at < 0) return;
+  Shape& shape = OwnShape();
+  shape.index.erase(shape.index.find(key));
+  shape.keys.erase(shape.keys.begin() + at);
+  std::vector<Variant>& values = OwnValues();
+  values.erase(values.begin() + at);
+  for (auto& [k, i] : shape.index)
+    if (i > static_cast<size_t>(at)) --i;
 }
 
-DictionaryPtr Dictionary::Clone() const {
-  auto c = std::make_shared<Dictionary>(*this);
-  return c;
-}
+DictionaryPtr Dictionary::Clone() const { return std::make_shared<Dictionary>(*this); }
 
 const TypeInfo* Dictionary::type_info() const {
   static const TypeInfo info = [] {

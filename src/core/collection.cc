@@ -39,11 +39,11 @@ bool Collection::ChooseLocalSource() {
 void Collection::Refresh() {
   if (recordset_) {
     if (recordset_->IsOpen()) recordset_->Close();
-    recordset_.reset();
+    putref_RecordSet(nullptr);
   }
   bool local = ChooseLocalSource();
   ObjectPtr component = session::CreateComponent(Variant(transaction_context()), local ? kind_.local_prog_id : kind_.info_prog_id);
-  recordset_ = FetchList(component, local);
+  putref_RecordSet(FetchList(component, local));
 }
 
 Recordset& Collection::EnsureRecordset() {
@@ -63,7 +63,8 @@ std::shared_ptr<Entity> Collection::MakeElement(const DictionaryPtr& record) con
 std::shared_ptr<Entity> Collection::GetCurrent() {
   Recordset& rs = EnsureRecordset();
   if (rs.Eof()) Raise(err::kInvalidCall);
-  return MakeElement(RowToDictionary(rs));
+  if (!row_reader_) row_reader_ = std::make_shared<const RowReader>(rs);
+  return MakeElement(row_reader_->Read(rs));
 }
 
 std::shared_ptr<Entity> Collection::GetNext() {

@@ -10,8 +10,12 @@ namespace qxcgl {
 
 Entity::Entity(const EntityKind& kind) : kind_(kind) {
   session::EnsureStarted();
-  query_status_ = session::Localize(session::GlobalOffline() ? "离线" : "在线");
+  created_offline_ = session::GlobalOffline();
 }
+
+// The word is fixed at creation; it is translated when read, so that an
+// entity made per row of a list costs no look-up of the session language.
+std::string Entity::get_QueryStatus() const { return session::Localize(created_offline_ ? "离线" : "在线"); }
 
 bool Entity::get_ForbiddenOffline() const { return session::ForbiddenOffline(); }
 

@@ -14,25 +14,29 @@ Variant DeepCopyValue(const Variant& v) {
   return Call(v, "Clone");
 }
 
-// Stores every field of the current row under its name, in field order, and
-// marks the dictionary as a store of each field would.
-DictionaryPtr FillRow(DictionaryPtr dict, const Recordset& rs) {
-  const int32_t n = rs.FieldCount();
-  for (int32_t i = 0; i < n; ++i) dict->Put(rs.FieldName(i), rs.Field(i));
-  dict->SetModified(true);
-  return dict;
-}
-
 }  // namespace
 
-DictionaryPtr RowToDictionary(const Recordset& rs) { return FillRow(Dictionary::New(), rs); }
+DictionaryPtr RowToDictionary(const Recordset& rs) { return RowReader(rs).Read(rs); }
 
 RowReader::RowReader(const Recordset& rs) : layout_(Dictionary::New()) {
   const int32_t n = rs.FieldCount();
   for (int32_t i = 0; i < n; ++i) layout_->Put(rs.FieldName(i), Variant());
 }
 
-DictionaryPtr RowReader::Read(const Recordset& rs) const { return FillRow(layout_->Clone(), rs); }
+// Every field of the current row under its name, in field order, marked as a
+// store of each field would mark it. A field name given twice keeps its first
+// position and the last value.
+DictionaryPtr RowReader::Read(const Recordset& rs) const {
+  DictionaryPtr dict = layout_->Clone();
+  const int32_t n = rs.FieldCount();
+  if (dict->Count() == n) {
+    for (int32_t i = 0; i < n; ++i) dict->PutAt(i + 1, rs.Field(i));
+  } else {
+    for (int32_t i = 0; i < n; ++i) dict->Put(rs.FieldName(i), rs.Field(i));
+  }
+  dict->SetModified(true);
+  return dict;
+}
 
 VectorPtr RecordsetToVector(Recordset& rs) {
   VectorPtr out = Vector::New();
