@@ -43,6 +43,8 @@ void RunVerbGroup(const cli::GlobalOptions& global, std::span<const std::string>
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Output goes through the streams only; unsynchronised they buffer it.
+  std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     const cli::CommandLine line = cli::ParseCommandLine(args, cli::kUsageLine);
