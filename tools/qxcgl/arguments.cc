@@ -66,7 +66,7 @@ std::string VerbArgs::Value(std::string_view option, std::string fallback) const
   return it == options_.end() ? fallback : it->second;
 }
 
-VerbArgs ParseVerbArgs(std::span<const std::string> args, std::span<const OptionSpec> spec,
+VerbArgs ParseVerbArgs(std::span<const std::string> args, std::span<const OptionSpec> accepted,
                        std::string_view usage) {
   VerbArgs parsed;
   bool options_ended = false;
@@ -81,8 +81,8 @@ VerbArgs ParseVerbArgs(std::span<const std::string> args, std::span<const Option
       continue;
     }
     const OptionWord word = SplitOption(arg);
-    auto known = std::find_if(spec.begin(), spec.end(), [&](const OptionSpec& s) { return s.name == word.name; });
-    if (known == spec.end()) throw UsageError("unknown option " + word.name, std::string(usage));
+    auto known = std::find_if(accepted.begin(), accepted.end(), [&](const OptionSpec& s) { return s.name == word.name; });
+    if (known == accepted.end()) throw UsageError("unknown option " + word.name, std::string(usage));
     if (parsed.options_.contains(word.name))
       throw UsageError("option " + word.name + " given twice", std::string(usage));
     if (!known->takes_value && word.has_value)

@@ -66,10 +66,10 @@ class VerbArgs {
   std::map<std::string, std::string> options_;
 };
 
-// Splits args into options of spec and operands. Options may come anywhere;
+// Splits args into the accepted options and operands. Options may come anywhere;
 // "--" ends them. An unknown option, a repeated one or a missing value raises
 // UsageError with usage.
-VerbArgs ParseVerbArgs(std::span<const std::string> args, std::span<const OptionSpec> spec,
+VerbArgs ParseVerbArgs(std::span<const std::string> args, std::span<const OptionSpec> accepted,
                        std::string_view usage);
 
 // Raises UsageError unless the number of operands lies in min..max.

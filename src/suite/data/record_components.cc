@@ -67,10 +67,10 @@ void AddExtras(TypeBuilder& builder, const std::vector<ExtraMember>& extras) {
   }
 }
 
-template <class Spec>
+template <class Layout>
 struct State {
-  State(Spec s, TypeInfo t) : spec(std::move(s)), type(std::move(t)) {}
-  Spec spec;
+  State(Layout s, TypeInfo t) : layout(std::move(s)), type(std::move(t)) {}
+  Layout layout;
   TypeInfo type;
 };
 
@@ -87,14 +87,14 @@ struct LocalCopySource {
 
 // The reads that Info components and local readers share, each call on a
 // connection of Source.
-template <class Base, class Spec, class Source>
+template <class Base, class Layout, class Source>
 class RecordReader : public Base {
  public:
-  using Shared = std::shared_ptr<const State<Spec>>;
+  using Shared = std::shared_ptr<const State<Layout>>;
   explicit RecordReader(Shared state)
       : state_(std::move(state)),
-        filter_(ParamIndex(state_->spec.reads.get_list, "Filter")),
-        sort_(ParamIndex(state_->spec.reads.get_list, "Sort")) {}
+        filter_(ParamIndex(state_->layout.reads.get_list, "Filter")),
+        sort_(ParamIndex(state_->layout.reads.get_list, "Sort")) {}
 
   const TypeInfo* type_info() const override { return &state_->type; }
 
@@ -119,7 +119,7 @@ class RecordReader : public Base {
   }
 
  protected:
-  const RecordKind& kind() const { return *state_->spec.kind; }
+  const RecordKind& kind() const { return *state_->layout.kind; }
 
  private:
   Shared state_;
@@ -131,16 +131,16 @@ class RecordInfo final : public RecordReader<InfoComponent, InfoSpec, LedgerSour
  public:
   using RecordReader::RecordReader;
 
-  static TypeInfo Describe(const InfoSpec& spec) {
+  static TypeInfo Describe(const InfoSpec& layout) {
     InfoSignature signature;
-    static_cast<ReadSignature&>(signature) = spec.reads;
+    static_cast<ReadSignature&>(signature) = layout.reads;
     signature.existence_check = {OptRef("ID")};
-    for (const SearchKey& key : spec.kind->search_keys()) {
+    for (const SearchKey& key : layout.kind->search_keys()) {
       signature.existence_check.push_back(OptRef(key.argument));
     }
-    TypeBuilder builder(spec.class_name, false, false);
+    TypeBuilder builder(layout.class_name, false, false);
     DescribeInfo(builder, signature);
-    AddExtras(builder, spec.extras);
+    AddExtras(builder, layout.extras);
     return builder.Build();
   }
 
@@ -164,9 +164,9 @@ class LocalReader final : public RecordReader<ReadComponent, LocalReaderSpec, Lo
  public:
   using RecordReader::RecordReader;
 
-  static TypeInfo Describe(const LocalReaderSpec& spec) {
-    TypeBuilder builder(spec.class_name, false, false);
-    return DescribeRead(builder, spec.reads).Build();
+  static TypeInfo Describe(const LocalReaderSpec& layout) {
+    TypeBuilder builder(layout.class_name, false, false);
+    return DescribeRead(builder, layout.reads).Build();
   }
 };
 
@@ -175,8 +175,8 @@ class RecordUpdate final : public UpdateComponent {
   using Shared = std::shared_ptr<const State<UpdateSpec>>;
   explicit RecordUpdate(Shared state) : state_(std::move(state)) {}
 
-  static TypeInfo Describe(const UpdateSpec& spec) {
-    TypeBuilder builder(spec.class_name, false, false);
+  static TypeInfo Describe(const UpdateSpec& layout) {
+    TypeBuilder builder(layout.class_name, false, false);
     return DescribeUpdate(builder, UpdateSignature{}).Build();
   }
 
@@ -200,7 +200,7 @@ class RecordUpdate final : public UpdateComponent {
   }
 
  private:
-  const RecordKind& kind() const { return *state_->spec.kind; }
+  const RecordKind& kind() const { return *state_->layout.kind; }
 
   static WriteContext ContextOf(std::string_view props, const Dictionary& record) {
     return {UserOf(props), TextItem(record, "MachineName"), TextItem(record, "IPAddress")};
@@ -214,9 +214,9 @@ class ServiceComponent final : public Object {
   using Shared = std::shared_ptr<const State<ServiceSpec>>;
   explicit ServiceComponent(Shared state) : state_(std::move(state)) {}
 
-  static TypeInfo Describe(const ServiceSpec& spec) {
-    TypeBuilder builder(spec.class_name, false, false);
-    AddExtras(builder, spec.members);
+  static TypeInfo Describe(const ServiceSpec& layout) {
+    TypeBuilder builder(layout.class_name, false, false);
+    AddExtras(builder, layout.members);
     return builder.Build();
   }
 
@@ -227,22 +227,22 @@ class ServiceComponent final : public Object {
 };
 
 // A factory of components of class C sharing one description and type info.
-template <class C, class Spec>
-ObjectFactory FactoryOf(Spec spec) {
-  TypeInfo type = C::Describe(spec);
-  auto state = std::make_shared<const State<Spec>>(std::move(spec), std::move(type));
+template <class C, class Layout>
+ObjectFactory FactoryOf(Layout layout) {
+  TypeInfo type = C::Describe(layout);
+  auto state = std::make_shared<const State<Layout>>(std::move(layout), std::move(type));
   return [state] { return ObjectPtr(std::make_shared<C>(state)); };
 }
 
 }  // namespace
 
-ObjectFactory InfoFactory(InfoSpec spec) { return FactoryOf<RecordInfo>(std::move(spec)); }
-ObjectFactory LocalReaderFactory(LocalReaderSpec spec) {
-  return FactoryOf<LocalReader>(std::move(spec));
+ObjectFactory InfoFactory(InfoSpec layout) { return FactoryOf<RecordInfo>(std::move(layout)); }
+ObjectFactory LocalReaderFactory(LocalReaderSpec layout) {
+  return FactoryOf<LocalReader>(std::move(layout));
 }
-ObjectFactory UpdateFactory(UpdateSpec spec) { return FactoryOf<RecordUpdate>(std::move(spec)); }
-ObjectFactory ServiceFactory(ServiceSpec spec) {
-  return FactoryOf<ServiceComponent>(std::move(spec));
+ObjectFactory UpdateFactory(UpdateSpec layout) { return FactoryOf<RecordUpdate>(std::move(layout)); }
+ObjectFactory ServiceFactory(ServiceSpec layout) {
+  return FactoryOf<ServiceComponent>(std::move(layout));
 }
 
 store::Lease LeaseLedger(std::string_view props) {

@@ -74,10 +74,10 @@ struct ServiceSpec {
   std::vector<ExtraMember> members;
 };
 
-ObjectFactory InfoFactory(InfoSpec spec);
-ObjectFactory LocalReaderFactory(LocalReaderSpec spec);
-ObjectFactory UpdateFactory(UpdateSpec spec);
-ObjectFactory ServiceFactory(ServiceSpec spec);
+ObjectFactory InfoFactory(InfoSpec desc);
+ObjectFactory LocalReaderFactory(LocalReaderSpec desc);
+ObjectFactory UpdateFactory(UpdateSpec desc);
+ObjectFactory ServiceFactory(ServiceSpec desc);
 
 // A connection to the ledger that props names, from the shared pool.
 store::Lease LeaseLedger(std::string_view props);
