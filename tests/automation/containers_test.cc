@@ -112,10 +112,20 @@ TEST(Dictionary, CloneIsShallow) {
   DictionaryPtr inner = Dictionary::New();
   DictionaryPtr d = Dictionary::New();
   d->SetObject("_Child", inner);
+  d->SetItem("FNumber", Variant("1001"));
   DictionaryPtr c = d->Clone();
   EXPECT_EQ(c->Item("_Child").AsObject(), inner);
+  // Clones share keys and values until one of them is written.
   c->SetItem("FName", Variant("x"));
   EXPECT_FALSE(d->Lookup("FName"));
+  d->SetItem("FNumber", Variant("2001"));
+  EXPECT_EQ(c->Item("FNumber"), Variant("1001"));
+  c->Remove("_Child");
+  EXPECT_TRUE(d->Lookup("_Child"));
+  EXPECT_EQ(d->KeyAt(2), "FNumber");
+  EXPECT_EQ(c->KeyAt(1), "FNumber");
+  c->PutAt(1, Variant("3001"));
+  EXPECT_EQ(d->Item("FNumber"), Variant("2001"));
 }
 
 TEST(Vector, BoundsInsertRemove) {
