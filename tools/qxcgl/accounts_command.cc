@@ -7,6 +7,7 @@
 #include "account_import.h"
 #include "commands.h"
 #include "csv.h"
+#include "json.h"
 #include "qxcgl/enumerator.h"
 #include "qxcgl/object.h"
 #include "record_output.h"
@@ -28,14 +29,20 @@ constexpr OptionSpec kListOptions[] = {{"--filter", true}, {"--sort", true}, {"-
 constexpr OptionSpec kShowOptions[] = {{"--id", true}, {"--json", false}};
 constexpr OptionSpec kExportOptions[] = {{"--csv", false}, {"--json", false}};
 
-// The records of the accounts the list query returns, in its order.
-std::vector<DictionaryPtr> ListRecords(AccountSet& set) {
+// Calls visit with the record of each account the list query returns, in
+// its order.
+template <class Visit>
+void ForEachRecord(AccountSet& set, Visit visit) {
   set.Refresh();
-  std::vector<DictionaryPtr> records;
-  for (const Variant& item : Each(Variant(set.NewEnum()))) {
-    records.push_back(RecordOf(*ObjectAs<Account>(item)));
-  }
-  return records;
+  for (const Variant& item : Each(Variant(set.NewEnum()))) visit(RecordOf(*ObjectAs<Account>(item)));
+}
+
+// The list as a JSON array, written record by record.
+void PrintListJson(AccountSet& set) {
+  JsonWriter json(std::cout);
+  json.BeginArray();
+  ForEachRecord(set, [&](const DictionaryPtr& record) { json.Record(*record); });
+  json.EndArray();
 }
 
 // The account a writing verb works on, from its leading operands.
@@ -75,12 +82,13 @@ void List(const GlobalOptions& global, std::span<const std::string> args) {
   auto set = NewAccountSet();
   set->put_Filter(parsed.Value("--filter"));
   set->put_Sort(parsed.Value("--sort"));
-  const std::vector<DictionaryPtr> records = ListRecords(*set);
   if (parsed.Has("--json")) {
-    PrintRecordsJson(std::cout, records);
-  } else {
-    PrintAccountTable(std::cout, records);
+    PrintListJson(*set);
+    return;
   }
+  std::vector<DictionaryPtr> records;
+  ForEachRecord(*set, [&](const DictionaryPtr& record) { records.push_back(record); });
+  PrintAccountTable(std::cout, records);
 }
 
 void Show(const GlobalOptions& global, std::span<const std::string> args) {
@@ -158,7 +166,7 @@ void Export(const GlobalOptions& global, std::span<const std::string> args) {
   OpenSession(global, kExportUsage);
   auto set = NewAccountSet();
   if (parsed.Has("--json")) {
-    PrintRecordsJson(std::cout, ListRecords(*set));
+    PrintListJson(*set);
   } else {
     ExportCsv(*set);
   }

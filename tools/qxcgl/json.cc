@@ -64,8 +64,11 @@ void AppendEscaped(std::string& out, unsigned char c) {
 
 }  // namespace
 
-std::string JsonQuote(std::string_view text) {
-  std::string out = "\"";
+namespace {
+
+// Appends text as a JSON string.
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
   while (!text.empty()) {
     const auto c = static_cast<unsigned char>(text[0]);
     if (c < 0x20 || c == '"' || c == '\\' || c == 0x7F) {
@@ -83,6 +86,14 @@ std::string JsonQuote(std::string_view text) {
     }
   }
   out += '"';
+}
+
+}  // namespace
+
+std::string JsonQuote(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  AppendQuoted(out, text);
   return out;
 }
 
@@ -99,12 +110,23 @@ bool HasJsonForm(const Variant& v) {
 }
 
 JsonWriter::~JsonWriter() {
-  if (wrote_any_) out_ << '\n';
+  if (wrote_any_) Put("\n");
+  Flush();
+}
+
+void JsonWriter::Put(std::string_view text) {
+  buffer_ += text;
+  if (buffer_.size() >= 1 << 16) Flush();
+}
+
+void JsonWriter::Flush() {
+  out_ << buffer_;
+  buffer_.clear();
 }
 
 void JsonWriter::NewLine() {
-  out_ << '\n';
-  for (size_t i = 0; i < levels_.size(); ++i) out_ << "  ";
+  Put("\n");
+  for (size_t i = 0; i < levels_.size(); ++i) Put("  ");
 }
 
 void JsonWriter::BeforeValue() {
@@ -114,19 +136,19 @@ void JsonWriter::BeforeValue() {
     return;
   }
   if (levels_.empty()) return;
-  if (levels_.back().count++ > 0) out_ << ',';
+  if (levels_.back().count++ > 0) Put(",");
   NewLine();
 }
 
 void JsonWriter::BeginObject() {
   BeforeValue();
-  out_ << '{';
+  Put("{");
   levels_.push_back({true, 0});
 }
 
 void JsonWriter::BeginArray() {
   BeforeValue();
-  out_ << '[';
+  Put("[");
   levels_.push_back({false, 0});
 }
 
@@ -134,7 +156,7 @@ void JsonWriter::Close(char bracket) {
   const bool empty = levels_.back().count == 0;
   levels_.pop_back();
   if (!empty) NewLine();
-  out_ << bracket;
+  Put(std::string_view(&bracket, 1));
 }
 
 void JsonWriter::EndObject() { Close('}'); }
@@ -143,28 +165,29 @@ void JsonWriter::EndArray() { Close(']'); }
 
 void JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  out_ << JsonQuote(key) << ": ";
+  AppendQuoted(buffer_, key);
+  Put(": ");
   after_key_ = true;
 }
 
 void JsonWriter::String(std::string_view text) {
   BeforeValue();
-  out_ << JsonQuote(text);
+  AppendQuoted(buffer_, text);
 }
 
 void JsonWriter::Bool(bool value) {
   BeforeValue();
-  out_ << (value ? "true" : "false");
+  Put(value ? "true" : "false");
 }
 
 void JsonWriter::Null() {
   BeforeValue();
-  out_ << "null";
+  Put("null");
 }
 
 void JsonWriter::RawNumber(std::string_view text) {
   BeforeValue();
-  out_ << text;
+  Put(text);
 }
 
 void JsonWriter::Number(int64_t value) { RawNumber(std::to_string(value)); }
@@ -215,10 +238,9 @@ void JsonWriter::Value(const Variant& v) {
 void JsonWriter::Record(const Dictionary& record) {
   BeginObject();
   for (int32_t i = 1; i <= record.Count(); ++i) {
-    const std::string& key = record.KeyAt(i);
-    const Variant value = record.Item(key);
+    const Variant& value = record.ValueAt(i);
     if (!HasJsonForm(value)) continue;
-    Key(key);
+    Key(record.KeyAt(i));
     Value(value);
   }
   EndObject();

@@ -56,12 +56,16 @@ class JsonWriter {
   void BeforeValue();
   void NewLine();
   void Close(char bracket);
+  // Output goes through a buffer that is handed to the stream in large pieces.
+  void Put(std::string_view text);
+  void Flush();
 
   struct Level {
     bool object = false;
     int count = 0;
   };
   std::ostream& out_;
+  std::string buffer_;
   std::vector<Level> levels_;
   bool after_key_ = false;
   bool wrote_any_ = false;

@@ -84,13 +84,6 @@ void PrintRecord(std::ostream& out, const Dictionary& record) {
   PrintPairs(out, pairs);
 }
 
-void PrintRecordsJson(std::ostream& out, const std::vector<DictionaryPtr>& records) {
-  JsonWriter json(out);
-  json.BeginArray();
-  for (const DictionaryPtr& record : records) json.Record(*record);
-  json.EndArray();
-}
-
 void PrintRecordJson(std::ostream& out, const Dictionary& record) {
   JsonWriter json(out);
   json.Record(record);

@@ -25,8 +25,6 @@ void PrintAccountTable(std::ostream& out, const std::vector<DictionaryPtr>& reco
 // as its row count followed by one indented line per row.
 void PrintRecord(std::ostream& out, const Dictionary& record);
 
-// A JSON array of record objects.
-void PrintRecordsJson(std::ostream& out, const std::vector<DictionaryPtr>& records);
 // One record as a JSON object.
 void PrintRecordJson(std::ostream& out, const Dictionary& record);
 
