@@ -1,11 +1,11 @@
 #include "qxcgl/collection.h"
 
 #include "core/index_kind.h"
-#include "qxcgl/error.h"
+#include "core/query_status.h"
 #include "core/record_helpers.h"
-#include "session/localization.h"
-#include "session/session_context.h"
 #include "core/walkers.h"
+#include "qxcgl/error.h"
+#include "session/session_context.h"
 
 namespace qxcgl {
 
@@ -16,23 +16,21 @@ bool IsWholeNumberKey(const Variant& key) {
   return t == VT::Integer || t == VT::Long || t == VT::Decimal;
 }
 
-static std::string StatusWord(bool offline) { return session::Localize(offline ? "离线" : "在线"); }
-
 Collection::Collection(const CollectionKind& kind) : kind_(kind) {
   session::EnsureStarted();
-  query_status_ = StatusWord(session::GlobalOffline());
+  query_status_ = QueryStatusWord(session::GlobalOffline());
 }
 
 bool Collection::get_ForbiddenOffline() const { return session::ForbiddenOffline(); }
 
 std::string Collection::get_QueryStatus() {
-  if (session::ForbiddenOffline()) query_status_ = StatusWord(false);
+  if (session::ForbiddenOffline()) query_status_ = QueryStatusWord(false);
   return query_status_;
 }
 
 bool Collection::ChooseLocalSource() {
   bool local = kind_.offline_table != 0 && session::UseLocalTable(kind_.offline_table);
-  query_status_ = StatusWord(local);
+  query_status_ = QueryStatusWord(local);
   return local;
 }
 

@@ -1,9 +1,8 @@
 #include "qxcgl/entity.h"
 
-#include "qxcgl/error.h"
 #include "core/change_flag.h"
+#include "core/query_status.h"
 #include "qxcgl/properties.h"
-#include "session/localization.h"
 #include "session/session_context.h"
 
 namespace qxcgl {
@@ -15,7 +14,7 @@ Entity::Entity(const EntityKind& kind) : kind_(kind) {
 
 // The word is fixed at creation; it is translated when read, so that an
 // entity made per row of a list costs no look-up of the session language.
-std::string Entity::get_QueryStatus() const { return session::Localize(created_offline_ ? "离线" : "在线"); }
+std::string Entity::get_QueryStatus() const { return QueryStatusWord(created_offline_); }
 
 bool Entity::get_ForbiddenOffline() const { return session::ForbiddenOffline(); }
 

@@ -180,3 +180,27 @@ TEST_F(AccountTest, CreateNewBuildsAnUnsavedAccount) {
 
 }  // namespace
 }  // namespace qxcgl
+
+namespace qxcgl {
+namespace {
+
+TEST(KeyTests, TellIdentifiersFromNumbers) {
+  struct Case {
+    Variant key;
+    bool number, text, whole;
+  } cases[] = {
+      {Variant(uint8_t{1}), true, false, false},   {Variant(int16_t{1}), true, false, true},
+      {Variant(1), true, false, true},             {Variant(1.5f), true, false, false},
+      {Variant(1.5), true, false, false},          {Variant(Decimal{15, 1}), true, false, true},
+      {Variant(Currency{10000}), false, false, false}, {Variant("1001"), false, true, false},
+      {Variant(true), false, false, false},        {Variant(), false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsNumberKey(c.key), c.number) << static_cast<int>(c.key.type());
+    EXPECT_EQ(IsTextKey(c.key), c.text) << static_cast<int>(c.key.type());
+    EXPECT_EQ(IsWholeNumberKey(c.key), c.whole) << static_cast<int>(c.key.type());
+  }
+}
+
+}  // namespace
+}  // namespace qxcgl
