@@ -61,17 +61,20 @@ void AppendEscaped(std::string& out, unsigned char c) {
   out += buf;
 }
 
-
-}  // namespace
-
-namespace {
+// Printable ASCII other than the quote and the backslash: copied as it is.
+bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
 
 // Appends text as a JSON string.
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   while (!text.empty()) {
+    size_t plain = 0;
+    while (plain < text.size() && IsPlain(static_cast<unsigned char>(text[plain]))) ++plain;
+    out += text.substr(0, plain);
+    text.remove_prefix(plain);
+    if (text.empty()) break;
     const auto c = static_cast<unsigned char>(text[0]);
-    if (c < 0x20 || c == '"' || c == '\\' || c == 0x7F) {
+    if (c < 0x80) {
       AppendEscaped(out, c);
       text.remove_prefix(1);
       continue;
