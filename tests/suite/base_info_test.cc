@@ -1,3 +1,5 @@
+#include "store/ledger.h"
+#include "suite/offline_hosts.h"
 #include "suite_fixture.h"
 
 namespace qxcgl::suite {
@@ -35,6 +37,35 @@ TEST_F(SuiteTest, LanguageIsTheSettingOrChs) {
   EXPECT_EQ(language(), Variant("ENG"));
   env_.SetSetting("QXCGL_LANGUAGE", "");
   EXPECT_EQ(language(), Variant("CHS"));
+}
+
+}  // namespace
+}  // namespace qxcgl::suite
+
+namespace qxcgl::suite {
+namespace {
+
+// A ledger keeps its own list of offline hosts beside the suite setting.
+TEST_F(SuiteTest, LedgerMarksHostsOffline) {
+  const std::string path = dir_.File("books.qxl");
+  store::CreateLedger(path, "Books", {});
+  const std::string props = "Provider=SQLite;Data Source=" + path + ";Initial catalog=Books;User ID=ann";
+  const auto ask = [&](const char* host) {
+    Variant h = host;
+    return CBool(Call(CreateObject("QXSBase.BaseInfo"), "IsNeedOffline", {props, true, ByRef(h)}));
+  };
+  EXPECT_FALSE(ask("ledger-pc"));
+  MarkOfflineHost(props, "ledger-pc", true);
+  MarkOfflineHost(props, "other-pc", true);
+  EXPECT_TRUE(ask("LEDGER-PC"));
+  MarkOfflineHost(props, "Ledger-PC", false);
+  EXPECT_FALSE(ask("ledger-pc"));
+  EXPECT_TRUE(ask("other-pc"));
+
+  const std::string missing = "Provider=SQLite;Data Source=" + dir_.File("none.qxl");
+  Variant h = "other-pc";
+  EXPECT_FALSE(CBool(Call(CreateObject("QXSBase.BaseInfo"), "IsNeedOffline", {missing, true, ByRef(h)})));
+  EXPECT_NE(testing::ErrorOf([&] { MarkOfflineHost(missing, "other-pc", true); }), 0);
 }
 
 }  // namespace
