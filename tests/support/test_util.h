@@ -6,11 +6,28 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "qxcgl/convert.h"
 #include "qxcgl/error.h"
+#include "qxcgl/variant.h"
+
+namespace qxcgl {
+
+// How GoogleTest shows a Variant in a failure: its subtype code and text.
+inline void PrintTo(const Variant& v, std::ostream* os) {
+  *os << "vt" << static_cast<int>(v.type());
+  try {
+    if (!v.IsObject() && !v.IsNull() && !v.IsMissing()) *os << " \"" << CStr(v) << "\"";
+  } catch (const AutomationError&) {
+    *os << " (no text)";
+  }
+}
+
+}  // namespace qxcgl
 
 namespace qxcgl::testing {
 
