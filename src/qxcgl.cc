@@ -40,9 +40,4 @@ void SetOfflineMode(bool offline) {
   session::RecordQueryStatus(offline);
 }
 
-bool IsOfflineMode() {
-  session::EnsureStarted();
-  return session::ReadOfflineSwitch();
-}
-
 }  // namespace qxcgl

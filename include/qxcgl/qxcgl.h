@@ -21,11 +21,9 @@ namespace qxcgl {
 
 void Initialize();
 
-// The session's offline switch (the registry value of the current user and
-// account set): SetOfflineMode records it and the process-wide offline
-// state; IsOfflineMode reads it back.
+// Records the session's offline switch (the registry value of the current
+// user and account set) and the process-wide offline state.
 void SetOfflineMode(bool offline);
-bool IsOfflineMode();
 
 }  // namespace qxcgl
 
