@@ -47,6 +47,9 @@ int Compare(const Variant& a, const Variant& b);
 // VB "=": False when either side is Null.
 bool Equals(const Variant& a, const Variant& b);
 
+// Well-formed UTF-8: shortest forms only, no surrogates, nothing above
+// U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 // Number of characters of UTF-8 text.
 size_t CharLength(std::string_view utf8);
 std::string ToUpper(std::string_view utf8);  // ASCII letters only

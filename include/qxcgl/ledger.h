@@ -3,6 +3,7 @@
 #ifndef QXCGL_LEDGER_H_
 #define QXCGL_LEDGER_H_
 
+#include <memory>
 #include <string>
 
 namespace qxcgl {
@@ -15,8 +16,10 @@ void CreateLedger(const std::string& path, const std::string& catalog = "", bool
 
 // The props string of a ledger file for a user and a session language:
 // Provider=SQLite;Data Source=<absolute path>;Initial catalog=<account set>;
-// User ID=<user>;Language=<language>. Raises a clear error for a file that is
-// missing or not a ledger.
+// User ID=<user>;Language=<word>. The language is given as users type it
+// (CHS, CHT or ENG, any case) and published as the word the suite's records
+// name their language columns with (chs, Cht, en). Raises a clear error for
+// a file that is missing, not a ledger, or the local offline database.
 std::string LedgerPropsString(const std::string& path, const std::string& user, const std::string& language);
 
 // Logs in to a ledger: publishes its props string and the user name as the
@@ -27,9 +30,38 @@ void LoginToLedger(const std::string& path, const std::string& user, const std::
 // offline database in one transaction and marks them offline there.
 void SyncOfflineCopy();
 
+// Raises error 5 saying why when the local offline database holds no usable
+// copy of the session's ledger (none made yet, or made from another ledger),
+// so that switching offline can tell the user to synchronize first.
+void CheckOfflineCopy();
+
 // Marks (or unmarks) this host as working offline in the session's ledger:
 // from then on every program's start-up on this host finds it offline.
 void SetHostOffline(bool offline);
+
+// A batch of writes to the session's ledger, stored all together or not at
+// all: from construction to Commit, every data component this thread calls
+// on that ledger works inside one transaction of the ledger. Destroying the
+// batch without Commit (an error was raised, say) undoes every write made in
+// it, and a process that dies before Commit (a signal, a crash, a file-size
+// limit) leaves the ledger as it was. Other writers wait for the batch.
+// Reads in the batch see its writes.
+class LedgerBatch {
+ public:
+  // Opens the batch. Raises as opening the ledger does, and 5 when this
+  // thread has a batch open on the ledger already.
+  LedgerBatch();
+  ~LedgerBatch();
+  LedgerBatch(const LedgerBatch&) = delete;
+  LedgerBatch& operator=(const LedgerBatch&) = delete;
+
+  // Stores every write of the batch. REQUIRES: not yet committed.
+  void Commit();
+
+ private:
+  struct Open;
+  std::unique_ptr<Open> open_;
+};
 
 }  // namespace qxcgl
 

@@ -10,11 +10,13 @@
 
 namespace qxcgl::store {
 
-// The store could not carry out the request (I/O error, full disk, ...).
+// The store could not carry out the request (I/O error, full disk, a write
+// to a read-only ledger, ...).
 constexpr int32_t kStoreFailure = static_cast<int32_t>(0x80045000u);
 // Another writer held the ledger longer than the busy timeout.
 constexpr int32_t kStoreBusy = static_cast<int32_t>(0x80045001u);
-// The file is damaged or is not a database at all.
+// The ledger is damaged: its file cannot be read, is cut short, or its
+// schema version is lost.
 constexpr int32_t kStoreDamaged = static_cast<int32_t>(0x80045002u);
 
 // A write broke one of the ledger's integrity rules; nothing was stored.
@@ -26,6 +28,8 @@ constexpr int32_t kBrokenReference = static_cast<int32_t>(0x80045011u);
 constexpr int32_t kMissingValue = static_cast<int32_t>(0x80045012u);
 // A value breaks a rule of the ledger (a CHECK constraint).
 constexpr int32_t kRuleBroken = static_cast<int32_t>(0x80045013u);
+// The record was changed by another write since the caller read it.
+constexpr int32_t kChangedSinceRead = static_cast<int32_t>(0x80045014u);
 
 }  // namespace qxcgl::store
 

@@ -1,14 +1,16 @@
-// N7LangInfo.LangInfo: the suite's current language, the setting
-// QXCGL_LANGUAGE, "CHS" when it is unset or empty.
+// N7LangInfo.LangInfo: the suite's current language as the session
+// publishes it (chs, Cht, en): the setting QXCGL_LANGUAGE, chs when it is
+// unset or empty.
 #include "os/env.h"
 #include "suite/factories.h"
+#include "suite/language_word.h"
 
 namespace qxcgl::suite {
 namespace {
 
 std::string CurrentLanguage() {
   const std::optional<std::string> lang = os::Env::Current().Setting("QXCGL_LANGUAGE");
-  return lang && !lang->empty() ? *lang : "CHS";
+  return LanguageWord(lang && !lang->empty() ? *lang : "CHS");
 }
 
 class LangInfo : public Object {

@@ -187,7 +187,10 @@ TEST_F(AccountComponentsTest, RefusedValuesRaiseClearErrorsAndChangeNothing) {
   const Case cases[] = {
       {"FDC", Variant(2), store::kRuleBroken, "balance_direction"},
       {"FDC", Variant("debit"), err::kTypeMismatch, "FDC"},
-      {"FCurrencyID", Variant(99), store::kBrokenReference, "broken reference"},
+      {"FCurrencyID", Variant(99), store::kBrokenReference, "FCurrencyID: there is no currency"},
+      {"FCurrencyID", Variant(0), store::kBrokenReference, "FCurrencyID: there is no currency"},
+      {"FEarnAccountID", Variant(99999), store::kBrokenReference, "FEarnAccountID: there is no account"},
+      {"FUnitGroupID", Variant(77), store::kBrokenReference, "FUnitGroupID: there is no unit group"},
       {"FNumber", Variant(""), store::kMissingValue, "account number is missing"},
       {"FNumber", Variant("1002"), store::kDuplicateValue, "account number 1002 already exists"},
   };

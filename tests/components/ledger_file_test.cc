@@ -36,7 +36,7 @@ TEST_F(LedgerFileTest, ANewLedgerHoldsTheSystemDefaults) {
   EXPECT_EQ(items.at("Data Source"), path);
   EXPECT_EQ(items.at("Initial catalog"), "Sales 2024");
   EXPECT_EQ(items.at("User ID"), "bob");
-  EXPECT_EQ(items.at("Language"), "CHT");
+  EXPECT_EQ(items.at("Language"), "Cht");
 }
 
 TEST_F(LedgerFileTest, TheSampleChartIsATreeOfAccounts) {
@@ -93,7 +93,7 @@ TEST_F(LedgerFileTest, PropsStringValuesKeepSeparatorsAndQuotes) {
   const store::ConnectionItems items =
       store::ParseConnectionText(LedgerPropsString(ledger_path_, "o\"neil;admin", "CHS"));
   EXPECT_EQ(items.at("User ID"), "o\"neil;admin");
-  EXPECT_EQ(items.at("Language"), "CHS");
+  EXPECT_EQ(items.at("Language"), "chs");
 }
 
 TEST_F(LedgerFileTest, TheAccountDescriptionMatchesTheSchema) {

@@ -1,10 +1,12 @@
 // The local offline copy: synchronizing it from the ledger, the offline list
 // that QXCLocalDataBase.QXCOffline answers from, and the local component
 // reading from the copy.
+#include <filesystem>
 #include <fstream>
 
 #include "ledger_fixture.h"
 #include "qxcgl/login.h"
+#include "store/errors.h"
 #include "suite/data/local_database.h"
 #include "suite/data/offline_copy.h"
 #include "suite/register.h"
@@ -80,30 +82,85 @@ TEST_F(OfflineCopyTest, SyncOfflineCopyCopiesTheLedgerOfTheSession) {
   EXPECT_EQ(LocalList(props_)->RecordCount(), 3);
 }
 
-TEST_F(OfflineCopyTest, LocalReadsRefuseAMissingCopyOrAnotherAccountSet) {
+TEST_F(OfflineCopyTest, LocalReadsRefuseAMissingCopyOrACopyOfAnotherLedger) {
   const ErrorInfo missing = ErrorInfoOf([&] { LocalList(props_); });
   EXPECT_EQ(missing.number, err::kInvalidCall);
   EXPECT_NE(missing.description.find("no local offline copy"), std::string::npos);
 
+  // Another ledger of the same name: the copy is told apart by the ledger's
+  // identity, not by its name.
   SyncLocalCopy(props_);
-  const std::string other = "Provider=SQLite;Data Source=" + ledger_path_ + ";Initial catalog=Other";
-  const ErrorInfo foreign = ErrorInfoOf([&] { LocalList(other); });
+  const std::string twin_path = dir_.File("twin/books.db");
+  std::filesystem::create_directories(dir_.File("twin"));
+  CreateLedger(twin_path, "Books");
+  const std::string twin = LedgerPropsString(twin_path, "alice", "CHS");
+  const ErrorInfo foreign = ErrorInfoOf([&] { LocalList(twin); });
   EXPECT_EQ(foreign.number, err::kInvalidCall);
-  EXPECT_NE(foreign.description.find("holds the account set Books, not Other"), std::string::npos);
+  EXPECT_NE(foreign.description.find("made from another ledger"), std::string::npos)
+      << foreign.description;
+  EXPECT_EQ(ErrorOf([&] { Call(Local(), "GetDetail", {twin, Variant(cash_)}); }), err::kInvalidCall);
 }
 
-TEST_F(OfflineCopyTest, ADamagedLocalDatabaseRaises5Everywhere) {
+TEST_F(OfflineCopyTest, ARecordTheCopyLacksSaysTheCopyIsOlderThanTheLedger) {
+  const int32_t last = CreateAccount("1997", "待处理");
+  SyncLocalCopy(props_);
+  EXPECT_TRUE(Call(Local(), "GetDetail", {props_, Variant(999)}).IsNothing());  // a plain miss
+
+  Delete(last);
+  const int32_t added = CreateAccount("1996", "新科目");
+  EXPECT_NE(added, last);
+  const ErrorInfo behind = ErrorInfoOf([&] { Call(Local(), "GetDetail", {props_, Variant(added)}); });
+  EXPECT_EQ(behind.number, err::kInvalidCall);
+  EXPECT_NE(behind.description.find("the copy is older than the ledger"), std::string::npos)
+      << behind.description;
+  EXPECT_EQ(ErrorOf([&] { Call(Local(), "GetDetailByNumber", {props_, Variant("1996")}); }),
+            err::kInvalidCall);
+}
+
+TEST_F(OfflineCopyTest, AStaleRecordFromTheCopyIsNotWrittenOverTheLedger) {
+  SyncLocalCopy(props_);
+  DictionaryPtr changed = Detail(cash_);
+  changed->SetItem("FName", Variant("现金"));
+  Update(cash_, changed);
+
+  DictionaryPtr stale = ObjectAs<Dictionary>(Call(Local(), "GetDetail", {props_, Variant(cash_)}));
+  stale->SetItem("FHelperCode", Variant("xj"));
+  const std::string before = Dump();
+  const ErrorInfo refused = ErrorInfoOf([&] { Update(cash_, stale); });
+  EXPECT_EQ(refused.number, store::kChangedSinceRead);
+  EXPECT_NE(refused.description.find("synchronize the offline copy"), std::string::npos);
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(OfflineCopyTest, SyncReplacesADamagedLocalDatabase) {
   SyncLocalCopy(props_);
   std::ofstream(LocalDatabasePath(), std::ios::binary | std::ios::trunc) << "not a database at all";
   EXPECT_EQ(ErrorOf([] { IsTableOffline(105); }), err::kInvalidCall);
   EXPECT_EQ(ErrorOf([&] { LocalList(props_); }), err::kInvalidCall);
-  EXPECT_EQ(ErrorOf([&] { SyncLocalCopy(props_); }), err::kInvalidCall);
-  EXPECT_EQ(ErrorOf([] { SetMark(MarkKind::kItem, 7, true); }), err::kInvalidCall);
+
+  SyncLocalCopy(props_);
+  EXPECT_EQ(LocalList(props_)->RecordCount(), 3);
+  EXPECT_TRUE(IsTableOffline(105));
+  int set_aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.File("local"))) {
+    if (entry.path().filename().string().starts_with("local.db.damaged-")) ++set_aside;
+  }
+  EXPECT_EQ(set_aside, 1);
+}
+
+TEST_F(OfflineCopyTest, TheLocalDatabaseIsNoLedgerToLogInTo) {
+  SyncLocalCopy(props_);
+  const ErrorInfo refused = ErrorInfoOf([] { LedgerPropsString(LocalDatabasePath(), "alice", "CHS"); });
+  EXPECT_EQ(refused.number, err::kInvalidCall);
+  EXPECT_NE(refused.description.find("local offline database"), std::string::npos);
 }
 
 TEST_F(OfflineCopyTest, AServerLedgerIsNoLocalDatabase) {
   env_.SetSetting("QXCGL_LOCALDB", ledger_path_);
+  const std::string before = Dump();
   EXPECT_EQ(ErrorOf([] { IsTableOffline(105); }), err::kInvalidCall);
+  EXPECT_EQ(ErrorOf([&] { SyncLocalCopy(props_); }), err::kInvalidCall);
+  EXPECT_EQ(Dump(), before);
 }
 
 TEST_F(OfflineCopyTest, MarksOfTablesAndItemsAreKeptApart) {

@@ -30,13 +30,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, BaseInfoTest,
                                            HostsCase{"ledger-pc2,ledger", "ledger-pc", false},
                                            HostsCase{"a,,b", "", false}));
 
+// The language is published as the word the records' language columns
+// are named with, whichever spelling the setting uses.
 TEST_F(SuiteTest, LanguageIsTheSettingOrChs) {
   const auto language = [] { return GetProp(CreateObject("N7LangInfo.LangInfo"), "CurrentLanguage"); };
-  EXPECT_EQ(language(), Variant("CHS"));
+  EXPECT_EQ(language(), Variant("chs"));
   env_.SetSetting("QXCGL_LANGUAGE", "ENG");
-  EXPECT_EQ(language(), Variant("ENG"));
+  EXPECT_EQ(language(), Variant("en"));
+  env_.SetSetting("QXCGL_LANGUAGE", "cht");
+  EXPECT_EQ(language(), Variant("Cht"));
   env_.SetSetting("QXCGL_LANGUAGE", "");
-  EXPECT_EQ(language(), Variant("CHS"));
+  EXPECT_EQ(language(), Variant("chs"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "progress.h"
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
+#include "qxcgl/ledger.h"
 
 namespace qxcgl::cli {
 namespace {
@@ -70,36 +71,23 @@ PendingAccount BuildAccount(AccountSet& set, const std::vector<std::string>& mem
   return pending;
 }
 
-// Removes the accounts of `saved`, last first. Returns the text of the first
-// removal that failed, "" when all went.
-std::string RemoveSaved(AccountSet& set, const std::vector<PendingAccount>& saved) {
-  std::string failure;
-  for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-    try {
-      set.Remove(Variant(it->account->get_AccountID()));
-    } catch (const AutomationError& e) {
-      if (failure.empty())
-        failure = "; removing the account of " + LineContext(it->line) + " failed too: " + e.description();
-    }
-  }
-  return failure;
-}
-
-void SaveAll(AccountSet& set, const std::vector<PendingAccount>& accounts) {
+// Saves every account in one batch of the ledger: all are stored, or, when
+// one fails or the process dies first, none.
+void SaveAll(const std::vector<PendingAccount>& accounts) {
   ProgressBar progress("Saving", accounts.size());
-  std::vector<PendingAccount> saved;
+  LedgerBatch batch;
+  size_t saved = 0;
   for (const PendingAccount& pending : accounts) {
     try {
       pending.account->SaveChanges();
     } catch (const AutomationError& e) {
-      const std::string cleanup = RemoveSaved(set, saved);
       ErrorInfo info = InContext(e, LineContext(pending.line)).info();
-      info.description += cleanup.empty() ? "; nothing was imported" : cleanup;
+      info.description += "; nothing was imported";
       throw AutomationError(std::move(info));
     }
-    saved.push_back(pending);
-    progress.Update(saved.size());
+    progress.Update(++saved);
   }
+  batch.Commit();
 }
 
 }  // namespace
@@ -118,7 +106,7 @@ size_t ImportAccounts(AccountSet& set, std::string_view csv_text) {
       progress.Update(r);
     }
   }
-  SaveAll(set, accounts);
+  SaveAll(accounts);
   return accounts.size();
 }
 

@@ -14,8 +14,9 @@ namespace qxcgl::cli {
 //
 // Every row is checked before anything is stored: its account is built and
 // every write applied, and its number must be new to the ledger and to the
-// file. Then the accounts are saved in file order; when a save fails, the
-// accounts this import already created are removed again. Errors keep their
+// file. Then the accounts are saved in file order in one batch of the
+// ledger (qxcgl::LedgerBatch): when a save fails, or the process is killed
+// before the end, nothing of the import is stored. Errors keep their
 // automation number and name the CSV line. Returns the number imported.
 size_t ImportAccounts(AccountSet& set, std::string_view csv_text);
 

@@ -42,6 +42,9 @@ ColumnSpec Writable(const char* name, VT type, Variant fallback) {
 }
 ColumnSpec Filled(const char* name, VT type) { return {name, type, Variant(), ColumnRole::kServerFilled}; }
 ColumnSpec Joined(const char* name) { return {name, VT::String, Variant(), ColumnRole::kJoined}; }
+ColumnSpec Referring(const char* name, Variant fallback, Reference reference) {
+  return {name, VT::Long, std::move(fallback), ColumnRole::kWritable, std::move(reference)};
+}
 
 const Variant kNo(false);
 const Variant kZero(0);
@@ -55,6 +58,7 @@ RecordKind::Description AccountDescription() {
       .read_source = schema::kAccountView,
       .id_column = "FAccountID",
       .number_column = "FNumber",
+      .version_column = "FRowVersion",
       .columns =
           {
               Filled("FAccountID", VT::Long),
@@ -68,7 +72,8 @@ RecordKind::Description AccountDescription() {
               Writable("FGroupID", VT::Long, kZero),
               Writable("FDC", VT::Long, kZero),
               Writable("FHelperCode", VT::String, kBlank),
-              Writable("FCurrencyID", VT::Long, Variant(1)),
+              Referring("FCurrencyID", Variant(1),
+                        {schema::kCurrencies, "FCurrencyID", "currency", false}),
               Filled("FDetailID", VT::Long),
               Writable("FAdjustRate", VT::Boolean, kNo),
               Writable("FContact", VT::Boolean, kNo),
@@ -76,9 +81,10 @@ RecordKind::Description AccountDescription() {
               Writable("FIsCashFlow", VT::Boolean, kNo),
               Writable("FIsBank", VT::Boolean, kNo),
               Writable("FIsBusi", VT::Boolean, kNo),
-              Writable("FEarnAccountID", VT::Long, Variant::Null()),
+              Referring("FEarnAccountID", Variant::Null(),
+                        {schema::kAccounts, "FAccountID", "account"}),
               Writable("FQuantities", VT::Boolean, kNo),
-              Writable("FUnitGroupID", VT::Long, kZero),
+              Referring("FUnitGroupID", kZero, {schema::kUnitGroups, "FUnitGroupID", "unit group"}),
               Writable("FMeasureUnit", VT::String, kBlank),
               Writable("FMeasureUnitID", VT::Long, kZero),
               Writable("FJournal", VT::Boolean, kNo),
@@ -100,6 +106,7 @@ RecordKind::Description AccountDescription() {
               Writable("UUID", VT::String, kBlank),
               Filled("FControl", VT::Long),
               Writable("FControlSystem", VT::Long, kZero),
+              Filled("FRowVersion", VT::Long),
           },
       .search_keys = {{"Number", "FNumber"}, {"HelperCode", "FHelperCode"}},
       .rules = &rules,

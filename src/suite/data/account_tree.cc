@@ -48,7 +48,7 @@ std::string PrefixEnd(std::string_view prefix) {
 TreePlace ParentPlace(store::Connection& connection, std::string_view number,
                       const std::map<int32_t, TreePlace>& placed) {
   std::unique_ptr<store::Statement> stmt = connection.Prepare(
-      "SELECT FAccountID, FLevel, FRootID, FFullName FROM t_Account WHERE FNumber = ?");
+      "SELECT FAccountID, FLevel, FRootID, FFullName FROM t_Account WHERE FNumber = ? COLLATE NOCASE");
   for (const std::string& prefix : ProperPrefixes(number)) {
     stmt->Reset();
     stmt->Bind(1, Variant(prefix));
@@ -60,19 +60,21 @@ TreePlace ParentPlace(store::Connection& connection, std::string_view number,
   return {};
 }
 
-// The accounts whose numbers begin with prefix, added to `accounts` by
-// number.
+// The accounts whose numbers begin with prefix, without regard to the case
+// of ASCII letters (as numbers are unique), added to `accounts` by number.
 void CollectAccountsUnder(store::Connection& connection, const std::string& prefix,
                           std::map<std::string, Account>& accounts) {
-  const std::string end = PrefixEnd(prefix);
-  std::string sql = "SELECT FAccountID, FNumber, FName, FParentID FROM t_Account WHERE FNumber >= ?";
-  if (!end.empty()) sql += " AND FNumber < ?";
+  const std::string folded = ToLower(prefix);
+  const std::string end = PrefixEnd(folded);
+  std::string sql =
+      "SELECT FAccountID, FNumber, FName, FParentID FROM t_Account WHERE FNumber >= ? COLLATE NOCASE";
+  if (!end.empty()) sql += " AND FNumber < ? COLLATE NOCASE";
   std::unique_ptr<store::Statement> stmt = connection.Prepare(sql);
-  stmt->Bind(1, Variant(prefix));
+  stmt->Bind(1, Variant(folded));
   if (!end.empty()) stmt->Bind(2, Variant(end));
   while (stmt->Step()) {
     std::string number = CStr(stmt->Column(1));
-    if (!number.starts_with(prefix)) continue;
+    if (!ToLower(number).starts_with(folded)) continue;
     accounts.emplace(std::move(number),
                      Account{CLng(stmt->Column(0)), CStr(stmt->Column(2)), CLng(stmt->Column(3))});
   }

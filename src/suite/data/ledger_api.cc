@@ -11,10 +11,12 @@
 #include "qxcgl/error.h"
 #include "qxcgl/login.h"
 #include "store/ledger.h"
+#include "suite/language_word.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/local_database.h"
 #include "suite/data/offline_copy.h"
 #include "suite/data/sample_chart.h"
+#include "suite/data/session_props.h"
 
 namespace qxcgl {
 namespace {
@@ -34,6 +36,16 @@ std::string ConnectionValue(std::string_view value) {
 }
 
 }  // namespace
+
+namespace data {
+
+std::string SessionProps() {
+  const Variant session(CreateObject("PropHub.ShareProps"));
+  return CStr(Call(session, "GetProperty",
+                   {Variant(os::Env::Current().ProcessId()), Variant("PropsString")}));
+}
+
+}  // namespace data
 
 void CreateLedger(const std::string& path, const std::string& catalog, bool sample) {
   const std::string name = catalog.empty() ? std::filesystem::path(path).stem().string() : catalog;
@@ -55,21 +67,21 @@ std::string LedgerPropsString(const std::string& path, const std::string& user,
   std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
   if (ec) absolute = path;
   std::unique_ptr<store::Connection> ledger = store::OpenLedger(absolute, data::LedgerMigrations());
+  if (data::IsLocalDatabase(*ledger)) {
+    Raise(err::kInvalidCall, "not a ledger but the local offline database: " + absolute);
+  }
   const std::string catalog = store::ReadLedgerSetting(*ledger, store::kCatalogSetting).value_or("");
   return "Provider=SQLite;Data Source=" + ConnectionValue(absolute) +
          ";Initial catalog=" + ConnectionValue(catalog) + ";User ID=" + ConnectionValue(user) +
-         ";Language=" + ConnectionValue(language);
+         ";Language=" + ConnectionValue(suite::LanguageWord(language));
 }
 
 void LoginToLedger(const std::string& path, const std::string& user, const std::string& language) {
   PublishSession(LedgerPropsString(path, user, language), user);
 }
 
-void SyncOfflineCopy() {
-  const Variant session(CreateObject("PropHub.ShareProps"));
-  const Variant props = Call(session, "GetProperty",
-                             {Variant(os::Env::Current().ProcessId()), Variant("PropsString")});
-  data::SyncLocalCopy(CStr(props));
-}
+void SyncOfflineCopy() { data::SyncLocalCopy(data::SessionProps()); }
+
+void CheckOfflineCopy() { data::OpenLocalCopy(data::SessionProps()); }
 
 }  // namespace qxcgl

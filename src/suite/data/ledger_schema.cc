@@ -113,7 +113,50 @@ CREATE TABLE t_AuditLog (
 CREATE INDEX t_AuditLog_record ON t_AuditLog (FKind, FRecordID);
 )sql";
 
-constexpr store::Migration kMigrations[] = {{1, kVersion1}};
+// Version 2: the ledger's identity, row versions and identifiers that are
+// never given out twice.
+//
+// The ledger id (a random UUID in the settings table) tells this ledger
+// from every other, so a local copy knows which ledger it was made from.
+// t_Sequence holds the last value handed out by each counter: "row version"
+// counts every write to the ledger, and each table's own counter (named
+// after the table) its identifiers, so that the identifier of a deleted
+// record never names another one. FRowVersion is the "row version" that
+// the record's last write drew; 0 for records not written since.
+constexpr std::string_view kVersion2 = R"sql(
+INSERT INTO qxcgl_ledger (name, value)
+SELECT 'ledger id', substr(h, 1, 8) || '-' || substr(h, 9, 4) || '-4' || substr(h, 14, 3) || '-' ||
+       substr('89ab', 1 + (random() & 3), 1) || substr(h, 18, 3) || '-' || substr(h, 21, 12)
+FROM (SELECT lower(hex(randomblob(16))) AS h);
+
+CREATE TABLE t_Sequence (
+  FName TEXT PRIMARY KEY NOT NULL,
+  FLast INTEGER NOT NULL
+);
+INSERT INTO t_Sequence (FName, FLast) VALUES ('row version', 0);
+
+ALTER TABLE t_Account ADD COLUMN FRowVersion INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_Currency ADD COLUMN FRowVersion INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_UnitGroup ADD COLUMN FRowVersion INTEGER NOT NULL DEFAULT 0;
+
+CREATE INDEX t_Account_number_nocase ON t_Account (FNumber COLLATE NOCASE);
+
+DROP VIEW v_Account;
+CREATE VIEW v_Account AS
+SELECT a.FAccountID, a.FNumber, a.FName, a.FFullName, a.FLevel, a.FDetail, a.FParentID,
+       a.FRootID, a.FGroupID, a.FDC, a.FHelperCode, a.FCurrencyID, a.FDetailID, a.FAdjustRate,
+       a.FContact, a.FIsCash, a.FIsCashFlow, a.FIsBank, a.FIsBusi, a.FEarnAccountID,
+       a.FQuantities, a.FUnitGroupID, a.FMeasureUnit, a.FMeasureUnitID, a.FJournal,
+       c.FName AS FCurrencyName, c.FNumber AS FCurrencyNumber, g.FName AS FUnitGroup,
+       a.FDelete, a.FAcnt, a.FAcctint, a.FLastIntDate, a.FintRate, a.FIsAcnt, a.FInterest,
+       a.FAcntID, a.FAcntType, a.FViewMsg, a.FMessage, a.FIsBudget, a.UUID, a.FControl,
+       a.FControlSystem, a.FRowVersion
+FROM t_Account a
+LEFT JOIN t_Currency c ON c.FCurrencyID = a.FCurrencyID
+LEFT JOIN t_UnitGroup g ON g.FUnitGroupID = a.FUnitGroupID;
+)sql";
+
+constexpr store::Migration kMigrations[] = {{1, kVersion1}, {2, kVersion2}};
 
 }  // namespace
 

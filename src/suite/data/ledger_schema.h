@@ -5,6 +5,7 @@
 #define QXCGL_SUITE_DATA_LEDGER_SCHEMA_H_
 
 #include <span>
+#include <string_view>
 
 #include "store/ledger.h"
 
@@ -22,6 +23,10 @@ inline constexpr const char* kAccountItems = "t_AccountItem";
 inline constexpr const char* kCurrencies = "t_Currency";
 inline constexpr const char* kUnitGroups = "t_UnitGroup";
 inline constexpr const char* kAudit = "t_AuditLog";
+inline constexpr const char* kSequences = "t_Sequence";
+// The ledger's identity: a UUID in the ledger's settings, made with the
+// ledger and never changed.
+inline constexpr std::string_view kLedgerIdSetting = "ledger id";
 }  // namespace schema
 
 }  // namespace qxcgl::data

@@ -4,16 +4,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "os/env.h"
 #include "os/file_io.h"
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
-#include "store/connection_text.h"
 #include "store/ledger.h"
+#include "store/pool.h"
 #include "suite/data/ledger_schema.h"
+#include "suite/data/sequences.h"
 
 namespace qxcgl::data {
 namespace {
@@ -25,6 +28,10 @@ CREATE TABLE t_OfflineMark (
   PRIMARY KEY (FKind, FNumber)
 );
 )sql";
+
+// Settings of the local database that say what its copy holds.
+constexpr std::string_view kSourceLedgerSetting = "source ledger id";
+constexpr std::string_view kSourceVersionSetting = "source row version";
 
 [[noreturn]] void LocalError(std::string text) { Raise(err::kInvalidCall, std::move(text)); }
 
@@ -38,6 +45,21 @@ std::unique_ptr<store::Connection> OpenExisting(const std::string& path) {
   std::unique_ptr<store::Connection> connection = store::OpenLedger(path, LedgerMigrations());
   if (!HasMarksTable(*connection)) LocalError("not a local offline database: " + path);
   return connection;
+}
+
+// Moves a file that is no usable database out of the way, with its
+// write-ahead log and shared-memory files, which must never be applied to
+// the database made in its place.
+void SetAside(const std::string& path) {
+  const std::string aside = path + ".damaged-" + std::to_string(::time(nullptr)) + "-" +
+                            std::to_string(::getpid());
+  for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
+    const std::string from = path + suffix;
+    if (::rename(from.c_str(), (aside + suffix).c_str()) != 0 && errno != ENOENT) {
+      LocalError("cannot set aside the damaged local offline database " + path + " (" +
+                 std::strerror(errno) + ")");
+    }
+  }
 }
 
 bool Exists(const std::string& path) {
@@ -103,23 +125,41 @@ std::unique_ptr<store::Connection> OpenOrCreateLocalDatabase() {
   if (path.empty()) {
     LocalError("no place for the local offline database is known (QXCGL_LOCALDB and HOME are unset)");
   }
+  if (Exists(path) && !store::IsLedger(path)) SetAside(path);
   if (!Exists(path)) CreateAt(path);
   return OpenExisting(path);
 }
 
+bool IsLocalDatabase(store::Connection& connection) { return HasMarksTable(connection); }
+
 std::unique_ptr<store::Connection> OpenLocalCopy(std::string_view props) {
   std::unique_ptr<store::Connection> local = OpenLocalDatabase();
   const std::string held =
-      local ? store::ReadLedgerSetting(*local, store::kCatalogSetting).value_or("") : "";
-  if (held.empty()) LocalError("there is no local offline copy yet; synchronize it first");
-  const store::ConnectionItems items = store::ParseConnectionText(props);
-  const auto wanted = items.find("Initial catalog");
-  const std::string catalog = wanted == items.end() ? "" : wanted->second;
-  if (!EqualsNoCase(held, catalog)) {
-    LocalError("the local offline copy holds the account set " + held + ", not " + catalog +
-               "; synchronize it first");
+      local ? store::ReadLedgerSetting(*local, kSourceLedgerSetting).value_or("") : "";
+  if (held.empty()) LocalError("there is no local offline copy of the ledger yet; synchronize it first");
+  const std::string ledger_id = store::ReadLedgerSetting(
+      *store::ConnectionPool::Instance().Acquire(props, LedgerMigrations()),
+      schema::kLedgerIdSetting).value_or("");
+  if (held != ledger_id) {
+    const std::string catalog = store::ReadLedgerSetting(*local, store::kCatalogSetting).value_or("");
+    LocalError("the local offline copy was made from another ledger (account set " + catalog +
+               "); synchronize it first");
   }
   return local;
+}
+
+void RecordCopySource(store::Connection& local, std::string_view ledger_id,
+                      std::string_view catalog, int32_t row_version) {
+  store::WriteLedgerSetting(local, kSourceLedgerSetting, ledger_id);
+  store::WriteLedgerSetting(local, store::kCatalogSetting, catalog);
+  store::WriteLedgerSetting(local, kSourceVersionSetting, std::to_string(row_version));
+}
+
+bool LocalCopyIsBehind(std::string_view props, store::Connection& local) {
+  const std::string copied = store::ReadLedgerSetting(local, kSourceVersionSetting).value_or("0");
+  const int32_t ledger_version =
+      LastRowVersion(*store::ConnectionPool::Instance().Acquire(props, LedgerMigrations()));
+  return ledger_version > CLng(Variant(copied));
 }
 
 suite::OfflineMarks ReadMarks() {

@@ -28,14 +28,31 @@ std::string LocalDatabasePath();
 std::unique_ptr<store::Connection> OpenLocalDatabase();
 
 // The local database, created with its directory first when missing. Two
-// processes creating it at once get the same file. Raises 5 when no path is
-// known or the file cannot be created, and as OpenLocalDatabase.
+// processes creating it at once get the same file. A file in its place that
+// is no database at all, or a damaged one, is set aside (renamed with the
+// suffix ".damaged-<time>") and a new database made: the local database
+// holds only copies. Raises 5 when no path is known, the file cannot be
+// created, or the file is a server ledger (which is never touched).
 std::unique_ptr<store::Connection> OpenOrCreateLocalDatabase();
 
+// True when connection is a local offline database (not a server ledger).
+bool IsLocalDatabase(store::Connection& connection);
+
 // The local copy that a local component reads for a call with props. Raises
-// 5 when there is no copy, or when it holds another account set than the
-// props string names (its Initial catalog).
+// 5 when there is no copy, or when it was made from another ledger than the
+// one the props string names (ledgers are told apart by their ledger id,
+// not by name).
 std::unique_ptr<store::Connection> OpenLocalCopy(std::string_view props);
+
+// Records in the local database which ledger its copy holds and how far
+// that ledger's writes had come (its last row version) when copied.
+// REQUIRES: inside the transaction that fills the copy.
+void RecordCopySource(store::Connection& local, std::string_view ledger_id,
+                      std::string_view catalog, int32_t row_version);
+
+// True when the ledger that props names has been written since the local
+// copy was made from it: the copy may lack records the ledger has.
+bool LocalCopyIsBehind(std::string_view props, store::Connection& local);
 
 // Removes a database file with its write-ahead log and journal files;
 // ignores any of them that is missing.

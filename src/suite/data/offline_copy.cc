@@ -9,7 +9,9 @@
 #include "store/ledger.h"
 #include "suite/data/account_components.h"
 #include "suite/data/local_database.h"
+#include "suite/data/ledger_schema.h"
 #include "suite/data/record_components.h"
+#include "suite/data/sequences.h"
 
 namespace qxcgl::data {
 namespace {
@@ -67,7 +69,8 @@ void SyncLocalCopy(std::string_view props) {
     local->Exec("DELETE FROM " + store::QuoteIdentifier(*table));
   }
   for (const std::string& table : tables) CopyTable(*ledger, *local, table);
-  store::WriteLedgerSetting(*local, store::kCatalogSetting, catalog);
+  RecordCopySource(*local, store::ReadLedgerSetting(*ledger, schema::kLedgerIdSetting).value_or(""),
+                   catalog, LastRowVersion(*ledger));
   for (const RecordKind* kind : OfflineKinds()) {
     SetMark(*local, MarkKind::kTable, kind->offline_table(), true);
   }

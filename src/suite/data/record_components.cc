@@ -78,10 +78,21 @@ struct State {
 // local copy of its account set.
 struct LedgerSource {
   static store::Lease Open(std::string_view props) { return LeaseLedger(props); }
+  // The ledger has no such record.
+  static void Missed(std::string_view, store::Connection&, const RecordKind&, const std::string&) {}
 };
 struct LocalCopySource {
   static std::unique_ptr<store::Connection> Open(std::string_view props) {
     return OpenLocalCopy(props);
+  }
+  // A record the copy lacks may be one written to the ledger since the
+  // copy was made: say so rather than report it missing.
+  static void Missed(std::string_view props, store::Connection& local, const RecordKind& kind,
+                     const std::string& which) {
+    if (LocalCopyIsBehind(props, local)) {
+      Raise(err::kInvalidCall, "the offline copy has no " + kind.noun() + " " + which +
+                                   ": the copy is older than the ledger; synchronize it");
+    }
   }
 };
 
@@ -108,20 +119,31 @@ class RecordReader : public Base {
 
   DictionaryPtr GetDetail(const std::string& props, ComponentArgs& args) override {
     if (args.missing(0) || args[0].IsEmptyOrNull()) return nullptr;
-    return ReadRecord(*Source::Open(props), kind(),
-                      store::ColumnEquals(kind().id_column(), Variant(CLng(args[0]))));
+    const int32_t id = CLng(args[0]);
+    return Found(props, store::ColumnEquals(kind().id_column(), Variant(id)),
+                 "with the identifier " + std::to_string(id));
   }
 
   DictionaryPtr GetDetailByNumber(const std::string& props, ComponentArgs& args) override {
     if (!kind().has_number() || args.missing(0) || args[0].IsEmptyOrNull()) return nullptr;
-    return ReadRecord(*Source::Open(props), kind(),
-                      store::ColumnEquals(kind().number_column(), Variant(CStr(args[0]))));
+    const std::string number = CStr(args[0]);
+    return Found(props, store::ColumnEquals(kind().number_column(), Variant(number)), number);
   }
 
  protected:
   const RecordKind& kind() const { return *state_->layout.kind; }
 
  private:
+  // The record `where` selects, or nullptr; Source decides what a miss
+  // means (`which` names the record for its message).
+  DictionaryPtr Found(const std::string& props, const store::CompiledFilter& where,
+                      const std::string& which) {
+    auto source = Source::Open(props);
+    DictionaryPtr record = ReadRecord(*source, kind(), where);
+    if (record == nullptr) Source::Missed(props, *source, kind(), which);
+    return record;
+  }
+
   Shared state_;
   int filter_;
   int sort_;

@@ -8,6 +8,7 @@
 #include "qxcgl/vector.h"
 #include "store/errors.h"
 #include "store/rows.h"
+#include "suite/data/sequences.h"
 
 namespace qxcgl::data {
 namespace {
@@ -80,15 +81,37 @@ DictionaryPtr ReadRecord(store::Connection& connection, const RecordKind& kind,
   return record;
 }
 
-int32_t FindRecordId(store::Connection& connection, const RecordKind& kind,
-                     const store::CompiledFilter& where) {
-  std::string sql = "SELECT " + store::QuoteIdentifier(kind.id_column()) + " FROM " +
-                    store::QuoteIdentifier(kind.table());
+namespace {
+
+// The first value of `column` among the stored records that `where`
+// selects; Empty when none does.
+Variant FindFirst(store::Connection& connection, const RecordKind& kind, const std::string& column,
+                  const store::CompiledFilter& where) {
+  std::string sql =
+      "SELECT " + store::QuoteIdentifier(column) + " FROM " + store::QuoteIdentifier(kind.table());
   if (!where.empty()) sql += " WHERE " + where.sql;
   sql += " LIMIT 1";
   std::unique_ptr<store::Statement> stmt = connection.Prepare(sql);
   stmt->BindAll(where.params);
-  return stmt->Step() ? CLng(stmt->Column(0)) : 0;
+  return stmt->Step() ? stmt->Column(0) : Variant();
+}
+
+}  // namespace
+
+int32_t FindRecordId(store::Connection& connection, const RecordKind& kind,
+                     const store::CompiledFilter& where) {
+  const Variant id = FindFirst(connection, kind, kind.id_column(), where);
+  return id.IsEmpty() ? 0 : CLng(id);
+}
+
+std::string FindRecordNumber(store::Connection& connection, const RecordKind& kind,
+                             const store::CompiledFilter& where) {
+  const Variant number = FindFirst(connection, kind, kind.number_column(), where);
+  return number.IsEmpty() ? "" : CStr(number);
+}
+
+store::CompiledFilter SameText(const std::string& column, const std::string& text) {
+  return {store::QuoteIdentifier(column) + " = ? COLLATE NOCASE", {Variant(text)}};
 }
 
 store::CompiledFilter AllBut(const RecordKind& kind, int32_t id) {
@@ -105,8 +128,7 @@ void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_
       store::ColumnValues values = child.WritableValues(*item);
       values.emplace_back(list.parent_column, Variant(id));
       values.emplace_back(list.position_column, Variant(++position));
-      const int32_t child_id =
-          RecordIdOf(store::InsertRow(connection, child.table(), child.stored(), values));
+      const int32_t child_id = InsertRecord(connection, child, std::move(values));
       WriteChildren(connection, child, child_id, *item);
     }
   }
@@ -127,11 +149,19 @@ void DeleteChildren(store::Connection& connection, const RecordKind& kind, int32
   }
 }
 
-int32_t RecordIdOf(int64_t row_id) {
-  if (row_id <= 0 || row_id > std::numeric_limits<int32_t>::max()) {
-    Raise(store::kStoreFailure, "the store gave an identifier outside the Long range");
+int32_t InsertRecord(store::Connection& connection, const RecordKind& kind,
+                     store::ColumnValues values) {
+  if (kind.id_column().empty()) {
+    const int64_t row_id = store::InsertRow(connection, kind.table(), kind.stored(), values);
+    if (row_id <= 0 || row_id > std::numeric_limits<int32_t>::max()) {
+      Raise(store::kStoreFailure, "the store gave an identifier outside the Long range");
+    }
+    return static_cast<int32_t>(row_id);
   }
-  return static_cast<int32_t>(row_id);
+  const int32_t id = NextRecordId(connection, kind.table(), kind.id_column());
+  values.emplace_back(kind.id_column(), Variant(id));
+  store::InsertRow(connection, kind.table(), kind.stored(), values);
+  return id;
 }
 
 }  // namespace qxcgl::data

@@ -5,12 +5,14 @@
 #define QXCGL_SUITE_DATA_RECORD_IO_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "qxcgl/dictionary.h"
 #include "qxcgl/recordset.h"
 #include "store/connection.h"
 #include "store/filter.h"
+#include "store/rows.h"
 #include "suite/data/record_kind.h"
 
 namespace qxcgl::data {
@@ -31,6 +33,14 @@ DictionaryPtr ReadRecord(store::Connection& connection, const RecordKind& kind,
 int32_t FindRecordId(store::Connection& connection, const RecordKind& kind,
                      const store::CompiledFilter& where);
 
+// The number of the first stored record that `where` selects; "" when none
+// does. REQUIRES: the kind has numbers.
+std::string FindRecordNumber(store::Connection& connection, const RecordKind& kind,
+                             const store::CompiledFilter& where);
+
+// `"column" = ?` compared without regard to the case of ASCII letters.
+store::CompiledFilter SameText(const std::string& column, const std::string& text);
+
 // `"id" <> ?` for the kind's identifier: every record but one.
 store::CompiledFilter AllBut(const RecordKind& kind, int32_t id);
 
@@ -44,8 +54,11 @@ void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_
 // REQUIRES: inside a transaction.
 void DeleteChildren(store::Connection& connection, const RecordKind& kind, int32_t id);
 
-// The identifier a stored row received; raises when it leaves the Long range.
-int32_t RecordIdOf(int64_t row_id);
+// Inserts a record's row and returns its identifier: a new one from the
+// table's counter (never one a deleted record had) for a kind with an
+// identifier column, else the row id. REQUIRES: inside a transaction.
+int32_t InsertRecord(store::Connection& connection, const RecordKind& kind,
+                     store::ColumnValues values);
 
 }  // namespace qxcgl::data
 

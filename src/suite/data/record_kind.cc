@@ -54,6 +54,13 @@ store::ColumnValues RecordKind::WritableValues(const Dictionary& record) const {
   return values;
 }
 
+const Reference* RecordKind::ReferenceOf(std::string_view column) const {
+  for (const ColumnSpec& spec : d_.columns) {
+    if (spec.name == column) return spec.refers_to ? &*spec.refers_to : nullptr;
+  }
+  return nullptr;
+}
+
 void RecordKind::ConvertRow(std::vector<Variant>& row) const {
   for (size_t i : converted_) {
     if (!row[i].IsNull()) row[i] = ChangeType(row[i], d_.columns[i].type);

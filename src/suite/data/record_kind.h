@@ -6,7 +6,9 @@
 #define QXCGL_SUITE_DATA_RECORD_KIND_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qxcgl/dictionary.h"
@@ -23,6 +25,14 @@ enum class ColumnRole : uint8_t {
   kJoined,        // read from the kind's read source only, never stored
 };
 
+// A column that names a record of another table by its identifier.
+struct Reference {
+  std::string table;
+  std::string column;         // the identifier column there
+  std::string noun;           // "currency": for messages
+  bool zero_is_none = true;   // 0 names no record (Null never does)
+};
+
 struct ColumnSpec {
   std::string name;
   // The type records carry the column in (the store keeps Booleans and
@@ -32,6 +42,8 @@ struct ColumnSpec {
   // Empty or Null there.
   Variant fallback;
   ColumnRole role = ColumnRole::kWritable;
+  // Set for a writable column whose value must name an existing record.
+  std::optional<Reference> refers_to{};
 };
 
 class RecordKind;
@@ -84,6 +96,13 @@ class RecordKind {
     std::string read_source{};    // table or view that lists records; "" = table
     std::string id_column{};      // INTEGER PRIMARY KEY, server-filled
     std::string number_column{};  // unique code; "" when the kind has none
+    // The longest number, in characters, that the kind takes.
+    size_t number_max_length = 40;
+    // A server-filled Long column holding the row version of the record's
+    // last write; "" when the kind keeps none. Update refuses a record
+    // whose version differs from the stored one: it was read before
+    // another write.
+    std::string version_column{};
     std::vector<ColumnSpec> columns{};  // in the order records carry them
     std::vector<SearchKey> search_keys{};
     std::vector<ChildList> children{};
@@ -106,12 +125,18 @@ class RecordKind {
   const std::string& id_column() const { return d_.id_column; }
   const std::string& number_column() const { return d_.number_column; }
   bool has_number() const { return !d_.number_column.empty(); }
+  size_t number_max_length() const { return d_.number_max_length; }
+  const std::string& version_column() const { return d_.version_column; }
+  bool has_version() const { return !d_.version_column.empty(); }
   const std::vector<ColumnSpec>& columns() const { return d_.columns; }
   const std::vector<SearchKey>& search_keys() const { return d_.search_keys; }
   const std::vector<ChildList>& children() const { return d_.children; }
   const KindRules* rules() const { return d_.rules; }
   int32_t offline_table() const { return d_.offline_table; }
   const std::vector<std::string>& copied_with() const { return d_.copied_with; }
+
+  // The record the column refers to; nullptr when it refers to none.
+  const Reference* ReferenceOf(std::string_view column) const;
 
   // Every column, as callers name them in filters and sort orders.
   const store::ColumnList& readable() const { return readable_; }

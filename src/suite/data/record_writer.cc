@@ -6,7 +6,9 @@
 #include "store/filter.h"
 #include "store/rows.h"
 #include "suite/data/ledger_schema.h"
+#include "suite/data/record_checks.h"
 #include "suite/data/record_io.h"
+#include "suite/data/sequences.h"
 
 namespace qxcgl::data {
 namespace {
@@ -43,32 +45,64 @@ std::string NumberOf(const RecordKind& kind, const store::ColumnValues& values) 
   return "";
 }
 
-// The record's number, checked to be given and free for record `id`
-// (0: a new record); "" for a kind without numbers.
+// The record's number, checked to be well formed and free, without regard
+// to case, for record `id` (0: a new record); "" for a kind without numbers.
 std::string CheckedNumber(store::Connection& connection, const RecordKind& kind,
                           const store::ColumnValues& values, int32_t id) {
   if (!kind.has_number()) return "";
   std::string number = NumberOf(kind, values);
-  if (number.empty()) Raise(store::kMissingValue, "the " + kind.noun() + " number is missing");
-  store::CompiledFilter same = store::ColumnEquals(kind.number_column(), Variant(number));
+  CheckNumberText(kind, number);
+  store::CompiledFilter same = SameText(kind.number_column(), number);
   if (id != 0) same = store::BothOf(std::move(same), AllBut(kind, id));
-  if (FindRecordId(connection, kind, same) != 0) {
-    Raise(store::kDuplicateValue, kind.noun() + " number " + number + " already exists");
+  const std::string taken = FindRecordNumber(connection, kind, same);
+  if (!taken.empty()) {
+    Raise(store::kDuplicateValue, kind.noun() + " number " + number + " already exists" +
+                                      (taken == number ? "" : " as " + taken));
   }
   return number;
 }
 
-// The stored number of record `id` ("" for a kind without numbers); raises 5
-// when there is no such record.
-std::string ExistingNumber(store::Connection& connection, const RecordKind& kind, int32_t id) {
-  const std::string& column = kind.has_number() ? kind.number_column() : kind.id_column();
+// What the ledger holds of record `id` before a write.
+struct StoredRecord {
+  std::string number;  // "" for a kind without numbers
+  Variant version;     // Empty for a kind without row versions
+};
+
+// Raises 5 when there is no record `id`.
+StoredRecord ExistingRecord(store::Connection& connection, const RecordKind& kind, int32_t id) {
+  std::vector<std::string> columns{kind.id_column()};
+  if (kind.has_number()) columns.push_back(kind.number_column());
+  if (kind.has_version()) columns.push_back(kind.version_column());
   const RecordsetData rows =
-      store::SelectRows(connection, kind.table(), store::ColumnList{column},
+      store::SelectRows(connection, kind.table(), store::ColumnList(std::move(columns)),
                         store::ColumnEquals(kind.id_column(), Variant(id)), "");
   if (rows.rows.empty()) {
     Raise(err::kInvalidCall, "there is no " + kind.noun() + " with identifier " + std::to_string(id));
   }
-  return kind.has_number() ? CStr(rows.rows.front().front()) : "";
+  const std::vector<Variant>& row = rows.rows.front();
+  StoredRecord stored;
+  if (kind.has_number()) stored.number = CStr(row[1]);
+  if (kind.has_version()) stored.version = row.back();
+  return stored;
+}
+
+[[noreturn]] void RaiseChanged(const RecordKind& kind, const StoredRecord& stored, int32_t id) {
+  const std::string which =
+      kind.has_number() ? " " + stored.number : " with identifier " + std::to_string(id);
+  Raise(store::kChangedSinceRead,
+        kind.noun() + which +
+            " was changed by another user since it was read; read it again (working offline, "
+            "synchronize the offline copy first)");
+}
+
+// The version the caller's record was read at; Empty when it carries none.
+Variant VersionRead(const RecordKind& kind, const Dictionary& record) {
+  Variant version;
+  if (!kind.has_version() || !record.Lookup(kind.version_column(), &version) ||
+      version.IsEmptyOrNull()) {
+    return Variant();
+  }
+  return Variant(CLng(ValueOf(version)));
 }
 
 void AfterWrite(store::Connection& connection, const RecordKind& kind, const WriteEvent& event,
@@ -82,10 +116,12 @@ void AfterWrite(store::Connection& connection, const RecordKind& kind, const Wri
 int32_t CreateRecord(store::Connection& connection, const RecordKind& kind,
                      const Dictionary& record, const WriteContext& context) {
   store::Transaction transaction(connection);
-  const store::ColumnValues values = kind.WritableValues(record);
+  store::ColumnValues values = kind.WritableValues(record);
   std::string number = CheckedNumber(connection, kind, values, 0);
-  const int32_t id =
-      RecordIdOf(store::InsertRow(connection, kind.table(), kind.stored(), values));
+  CheckReferences(connection, kind, values);
+  const int32_t version = NextRowVersion(connection);
+  if (kind.has_version()) values.emplace_back(kind.version_column(), Variant(version));
+  const int32_t id = InsertRecord(connection, kind, std::move(values));
   WriteChildren(connection, kind, id, record);
   AfterWrite(connection, kind, {Operation::kCreate, id, "", std::move(number)}, context);
   transaction.Commit();
@@ -95,22 +131,39 @@ int32_t CreateRecord(store::Connection& connection, const RecordKind& kind,
 void UpdateRecord(store::Connection& connection, const RecordKind& kind, int32_t id,
                   const Dictionary& record, const WriteContext& context) {
   store::Transaction transaction(connection);
-  std::string old_number = ExistingNumber(connection, kind, id);
-  const store::ColumnValues values = kind.WritableValues(record);
+  StoredRecord stored = ExistingRecord(connection, kind, id);
+  const Variant version_read = VersionRead(kind, record);
+  if (!version_read.IsEmpty() && !Equals(version_read, stored.version)) {
+    RaiseChanged(kind, stored, id);
+  }
+  store::ColumnValues values = kind.WritableValues(record);
   std::string new_number = CheckedNumber(connection, kind, values, id);
-  store::UpdateRows(connection, kind.table(), kind.stored(), values,
-                    store::ColumnEquals(kind.id_column(), Variant(id)));
+  CheckReferences(connection, kind, values);
+  const int32_t version = NextRowVersion(connection);
+  store::CompiledFilter where = store::ColumnEquals(kind.id_column(), Variant(id));
+  if (kind.has_version()) {
+    values.emplace_back(kind.version_column(), Variant(version));
+    // The same check again in the statement itself, for stores whose
+    // transactions do not hold the row from the read above.
+    if (!version_read.IsEmpty()) {
+      where = store::BothOf(std::move(where), store::ColumnEquals(kind.version_column(), version_read));
+    }
+  }
+  if (store::UpdateRows(connection, kind.table(), kind.stored(), values, where) != 1) {
+    RaiseChanged(kind, stored, id);
+  }
   WriteChildren(connection, kind, id, record);
   AfterWrite(connection, kind,
-             {Operation::kUpdate, id, std::move(old_number), std::move(new_number)}, context);
+             {Operation::kUpdate, id, std::move(stored.number), std::move(new_number)}, context);
   transaction.Commit();
 }
 
 void DeleteRecord(store::Connection& connection, const RecordKind& kind, int32_t id,
                   const WriteContext& context) {
   store::Transaction transaction(connection);
-  const WriteEvent event{Operation::kDelete, id, ExistingNumber(connection, kind, id), ""};
+  const WriteEvent event{Operation::kDelete, id, ExistingRecord(connection, kind, id).number, ""};
   if (kind.rules() != nullptr) kind.rules()->BeforeDelete(connection, event);
+  NextRowVersion(connection);
   DeleteChildren(connection, kind, id);
   store::DeleteRows(connection, kind.table(), store::ColumnEquals(kind.id_column(), Variant(id)));
   AfterWrite(connection, kind, event, context);

@@ -1,0 +1,27 @@
+// The checks every write of a described kind passes before anything is
+// stored: a usable number, and references that name existing records.
+#ifndef QXCGL_SUITE_DATA_RECORD_CHECKS_H_
+#define QXCGL_SUITE_DATA_RECORD_CHECKS_H_
+
+#include <string_view>
+
+#include "store/connection.h"
+#include "store/rows.h"
+#include "suite/data/record_kind.h"
+
+namespace qxcgl::data {
+
+// Raises store::kMissingValue for an empty number and store::kRuleBroken for
+// one that is not valid UTF-8, holds a control character, begins or ends
+// with a space, or is longer than the kind allows: such numbers cannot be
+// told apart on screen or would place the record wrongly in a tree.
+void CheckNumberText(const RecordKind& kind, std::string_view number);
+
+// Raises store::kBrokenReference, naming the column, for a value of a
+// referring column that names no record of the referred table.
+void CheckReferences(store::Connection& connection, const RecordKind& kind,
+                     const store::ColumnValues& values);
+
+}  // namespace qxcgl::data
+
+#endif  // QXCGL_SUITE_DATA_RECORD_CHECKS_H_

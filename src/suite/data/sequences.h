@@ -1,0 +1,29 @@
+// The ledger's counters (table t_Sequence): identifiers that are never
+// given out twice, and the ledger-wide row version that every write draws.
+#ifndef QXCGL_SUITE_DATA_SEQUENCES_H_
+#define QXCGL_SUITE_DATA_SEQUENCES_H_
+
+#include <cstdint>
+#include <string>
+
+#include "store/connection.h"
+
+namespace qxcgl::data {
+
+// A new identifier for a row of table: above every identifier the table
+// holds and every one handed out before, so a deleted record's identifier
+// is never reused. REQUIRES: inside a write transaction.
+int32_t NextRecordId(store::Connection& connection, const std::string& table,
+                     const std::string& id_column);
+
+// Draws the next row version: the ledger's count of writes, one more than
+// any version drawn before. REQUIRES: inside a write transaction.
+int32_t NextRowVersion(store::Connection& connection);
+
+// The last row version drawn; 0 for a ledger never written since it got
+// row versions.
+int32_t LastRowVersion(store::Connection& connection);
+
+}  // namespace qxcgl::data
+
+#endif  // QXCGL_SUITE_DATA_SEQUENCES_H_
