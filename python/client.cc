@@ -97,12 +97,15 @@ py::object Invoke(Object& o, std::string_view name, CallKind kind, const CallArg
   return Finish(o.Invoke(name, kind, args.span()), args);
 }
 
-// Whether reading obj.name must wait for the call that follows: true for a
-// method and for a property that takes parameters.
+bool TakesParameters(const MemberInfo* m) { return m && !m->params.empty(); }
+
+// Whether reading obj.name must wait for the call or index that follows:
+// true for a method, for a property that takes parameters, and for a
+// write-only one that does (obj.SetProps["FNumber"] = v).
 bool NeedsCall(const TypeInfo& ti, std::string_view name) {
   if (ti.Find(name, CallKind::Method)) return true;
-  const MemberInfo* get = ti.Find(name, CallKind::Get);
-  return get && !get->params.empty();
+  if (const MemberInfo* get = ti.Find(name, CallKind::Get)) return TakesParameters(get);
+  return TakesParameters(ti.Find(name, CallKind::Let)) || TakesParameters(ti.Find(name, CallKind::Set));
 }
 
 py::object GetAttribute(const AutomationObject& self, const std::string& name) {
@@ -112,7 +115,9 @@ py::object GetAttribute(const AutomationObject& self, const std::string& name) {
   try {
     return ToPython(self.object->Invoke(name, CallKind::Get, {}));
   } catch (const AutomationError& e) {
-    if (e.number() == err::kNoSuchMember && !ti->HasName(name)) ThrowMemberNotFound(e);
+    // Nothing to read: no such member, or a write-only property. A 438 from
+    // inside a property get passes as it is.
+    if (e.number() == err::kNoSuchMember && !ti->Find(name, CallKind::Get)) ThrowMemberNotFound(e);
     throw;
   }
 }

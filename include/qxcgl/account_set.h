@@ -29,7 +29,7 @@ class AccountSet : public Collection {
   // with the account's item classes under _Items.
   std::shared_ptr<Account> Item(const Variant& key);
   // The identifier of the account given by one of the arguments; 0 when
-  // none matches or none is given.
+  // none matches or none is given. The Info component is created either way.
   int32_t ExistenceCheck(const Variant& account_id, const Variant& number = Variant::Missing(),
                          const Variant& helper_code = Variant::Missing());
   // A new unsaved account.

@@ -29,7 +29,7 @@ struct CollectionKind {
 
 class RowReader;
 
-class Collection : public Object, public TransactionContextHolder {
+class Collection : public LibraryObject, public TransactionContextHolder {
  public:
   int32_t get_ListOptions() const { return list_options_; }
   void put_ListOptions(int32_t v) { list_options_ = v; }

@@ -74,7 +74,7 @@ class CustomProperty : public BagObject {
   void Init(const DictionaryPtr& description, std::shared_ptr<CustomPropertyNames> names,
             std::shared_ptr<ChangeFlag> flag);
 
-  // The description dictionary's modified mark.
+  // The description dictionary's modified mark; 91 before Init.
   bool get_Modified() const;
   bool IsSystem() const { return get_PropID() <= kLastSystemPropID; }
   // Renames, refusing a name in use (error 5, localized "名称重复，请重新输入");
@@ -92,7 +92,9 @@ class CustomProperty : public BagObject {
   std::shared_ptr<CustomPropertyNames> names_;
 };
 
-class CustomPropertySet : public Object {
+// Every member raises 91 before Init, as the enumeration does at its first
+// step.
+class CustomPropertySet : public LibraryObject {
  public:
   static std::shared_ptr<CustomPropertySet> New() { return std::make_shared<CustomPropertySet>(); }
   static const TypeInfo* ClassInfo();
@@ -122,17 +124,23 @@ class CustomPropertySet : public Object {
  private:
   int32_t Position(const Variant& index) const;
   std::shared_ptr<CustomProperty> At(int32_t position, bool with_names) const;
+  // The vector and change flag given to Init; 91 before it.
+  Vector& descriptions() const;
+  ChangeFlag& flag() const;
 
   VectorPtr descriptions_;
   std::shared_ptr<ChangeFlag> flag_;
   std::shared_ptr<CustomPropertyNames> names_;
 };
 
+class VectorWalker;
+
 // The walker of a CustomPropertySet, public as its own class: one
 // CustomProperty per description (over the set's change flag, without the
-// set's names).
-class WalkCustomPropertySet : public Object, public IWalkVariant {
+// set's names). Next and Skip raise 91 before Init.
+class WalkCustomPropertySet : public LibraryObject, public IWalkVariant {
  public:
+  WalkCustomPropertySet();
   static std::shared_ptr<WalkCustomPropertySet> New() { return std::make_shared<WalkCustomPropertySet>(); }
   static const TypeInfo* ClassInfo();
   const TypeInfo* type_info() const override { return ClassInfo(); }
@@ -143,7 +151,7 @@ class WalkCustomPropertySet : public Object, public IWalkVariant {
   void Reset() override;
 
  private:
-  std::shared_ptr<IWalkVariant> walker_;
+  std::shared_ptr<VectorWalker> walker_;
 };
 
 }  // namespace qxcgl

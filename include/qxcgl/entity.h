@@ -13,7 +13,7 @@
 
 #include "qxcgl/convert.h"
 #include "qxcgl/dictionary.h"
-#include "qxcgl/object.h"
+#include "qxcgl/library_object.h"
 
 namespace qxcgl {
 
@@ -51,7 +51,7 @@ CppType<t> FromVariant(const Variant& v) {
 
 // An object whose typed members read and write a record through a property
 // bag. Field rows (FieldDesc) say how each member reads and writes its key.
-class BagObject : public Object {
+class BagObject : public LibraryObject {
  public:
   // The property bag; Nothing until the object is built over a record.
   std::shared_ptr<Properties> get_Properties() const { return bag_; }
@@ -61,8 +61,12 @@ class BagObject : public Object {
   void WriteField(const FieldDesc& field, const Variant& value);
 
  protected:
-  // REQUIRES: called before the first field access of a new object.
+  // Builds a new bag over dict (see Properties::Init); whoever holds the
+  // previous bag keeps it, with its record.
+  void NewBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark);
+  // Re-initialises the bag in place. Raises 91 before the first NewBag.
   void ResetBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark);
+  // Raises 91 before the first NewBag.
   Properties& bag() const;
 
  private:
@@ -90,15 +94,16 @@ struct EntityKind {
 class Entity : public BagObject, public TransactionContextHolder {
  public:
   // Builds the object over a record (dict may be Nothing for a new record).
-  // The record is kept as the baseline and never changed; the bag works on a
-  // deep copy with a new change flag.
+  // The record is kept as the baseline and never changed; a new bag works on
+  // a deep copy with a new change flag.
   void Construct(const DictionaryPtr& dict, const ObjectPtr& xa);
   // Re-reads the stored record from the server (nothing for an unsaved one).
   void Refresh();
   // Writes the record when modified: Update for a stored one, Create for a
   // new one; then re-reads it.
   void SaveChanges();
-  // Drops all changes since Construct or the last Refresh.
+  // Drops all changes since Construct or the last Refresh. Raises 91 before
+  // Construct, as Modified does.
   void CancelChanges();
   bool get_Modified() const;
   // The localized word for the source at the object's creation.

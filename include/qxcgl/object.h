@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qxcgl/error.h"
 #include "qxcgl/variant.h"
 
 namespace qxcgl {
@@ -99,7 +100,6 @@ class TypeInfo {
   // Finds a member by name (case-insensitive) and kind; nullptr when none.
   const MemberInfo* Find(std::string_view name, CallKind kind) const;
   const MemberInfo* Find(int32_t dispid, CallKind kind) const;
-  bool HasName(std::string_view name) const;
 };
 
 // Builds a TypeInfo row by row. Dispatch ids are given per name in slot order
@@ -167,6 +167,15 @@ void SetProp(const Variant& obj, std::string_view prop, Variant object, std::ini
 Variant CallDefault(const Variant& obj, std::initializer_list<Arg> args = {});
 // The object of a variant; raises 91 for Nothing and 424 for a non-object.
 Object& Deref(const Variant& obj);
+
+// What p points to; raises 91 (object variable not set) for nullptr. Members
+// reach the state an object is initialised with through it, so that a member
+// called before initialisation fails as an automation error.
+template <class T>
+T& Required(const std::shared_ptr<T>& p) {
+  if (!p) Raise(err::kObjectNotSet);
+  return *p;
+}
 
 }  // namespace qxcgl
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "qxcgl/dictionary.h"
-#include "qxcgl/object.h"
+#include "qxcgl/library_object.h"
 
 namespace qxcgl {
 
@@ -23,7 +23,7 @@ using PropertyPtr = std::shared_ptr<Property>;
 
 // A record dictionary with a change flag. Registered as "Properties" (default
 // interface _Properties); callers cannot create one.
-class Properties : public Object {
+class Properties : public LibraryObject {
  public:
   // An empty bag: a new empty dictionary and a new change flag.
   Properties();
@@ -76,7 +76,7 @@ class Properties : public Object {
 // One key of a bag: holds the name and the bag, never a value of its own.
 // Registered as "Property" (default interface _Property); callers cannot
 // create one.
-class Property : public Object {
+class Property : public LibraryObject {
  public:
   Property(PropertiesPtr bag, std::string name) : bag_(std::move(bag)), name_(std::move(name)) {}
   static const TypeInfo* ClassInfo();

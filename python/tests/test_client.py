@@ -21,6 +21,22 @@ class LibraryObjectsTest(unittest.TestCase):
         self.assertEqual(qxcgl.Vector(["a"], lower_bound=0)[0], "a")
         self.assertEqual(qxcgl.Vector().Count, 0)
 
+    def test_vector_bounds_stay_within_a_long(self):
+        top = 2**31 - 1
+        self.assertEqual(qxcgl.Vector(["a"], lower_bound=top).UpperBound, top)
+        self.assertEqual(qxcgl.Vector(lower_bound=top).UpperBound, top - 1)
+        v = qxcgl.Vector(["a", "b"])
+        cases = [
+            ("upper bound past the top", lambda: qxcgl.Vector(["a", "b"], lower_bound=top)),
+            ("empty upper bound below the bottom", lambda: qxcgl.Vector(lower_bound=-(2**31))),
+            ("lower bound moved up", lambda: setattr(v, "LowerBound", top)),
+        ]
+        for what, make in cases:
+            with self.subTest(what), self.assertRaises(qxcgl.AutomationError) as caught:
+                make()
+            self.assertEqual(caught.exception.number, 6)
+        self.assertEqual((v.LowerBound, v.UpperBound), (1, 2))
+
     def test_recordset_rows(self):
         rs = qxcgl.Recordset(["FNumber", "FName"], [("1001", "Cash"), ("1002", "Bank")])
         self.assertEqual(rs.RecordCount, 2)
@@ -133,6 +149,27 @@ class MemberAccessTest(unittest.TestCase):
         self.assertEqual(holder["d"], self.d)
         self.assertNotEqual(self.d.Clone(), self.d)
         self.assertEqual(len({holder["d"], self.d}), 1)
+
+
+class WriteOnlyPropertyTest(unittest.TestCase):
+    def setUp(self):
+        self.account = qxcgl.CreateObject("QXCGL.Account")
+        self.account.Construct(qxcgl.Dictionary(FNumber="1001"))
+
+    def test_hasattr_answers_without_raising(self):
+        self.assertTrue(hasattr(self.account, "SetProps"))  # takes a parameter
+        self.assertIsInstance(self.account.SetProps, qxcgl.Member)
+        accounts = qxcgl.CreateObject("QXCGL.AccountSet")
+        self.assertFalse(hasattr(accounts, "DataAuthority"))  # nothing to read
+        accounts.DataAuthority = 105
+
+    def test_indexed_assignment_reaches_the_let_with_its_index(self):
+        self.account.SetProps["FMessage"] = "memo"
+        self.assertEqual(self.account.Message, "memo")
+        self.assertTrue(self.account.Modified)
+        with self.assertRaises(qxcgl.AutomationError) as caught:
+            self.account.SetProps["FMessage"]
+        self.assertEqual(caught.exception.number, 438)
 
 
 class EnumerationTest(unittest.TestCase):

@@ -32,14 +32,15 @@ class SessionTest(unittest.TestCase):
         finally:
             os.chdir(cwd)
         expected = f"Provider=SQLite;Data Source={os.path.realpath(self.ledger)};Initial catalog=Books;User ID=bob"
-        self.assertEqual(published("PropsString"), expected + ";Language=ENG")
+        # The language is published as the word the records' language columns use.
+        self.assertEqual(published("PropsString"), expected + ";Language=en")
         self.assertEqual(published("UserName"), "bob")
 
     def test_login_defaults(self):
         qxcgl.create_ledger(self.ledger)
         qxcgl.login(self.ledger)
         self.assertEqual(published("UserName"), getpass.getuser())
-        self.assertIn("Language=CHS", published("PropsString").split(";"))
+        self.assertIn("Language=chs", published("PropsString").split(";"))
 
     def test_login_refuses_a_file_that_is_not_a_ledger(self):
         with self.assertRaises(qxcgl.AutomationError):

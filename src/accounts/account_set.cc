@@ -67,7 +67,7 @@ std::shared_ptr<Account> AccountSet::Item(const Variant& key) {
 }
 
 int32_t AccountSet::ExistenceCheck(const Variant& account_id, const Variant& number, const Variant& helper_code) {
-  if (account_id.IsMissing() && number.IsMissing() && helper_code.IsMissing()) return 0;
+  // The component is made first, whether or not an argument is given.
   ObjectPtr info = session::CreateComponent(Variant(transaction_context()), kind().info_prog_id);
   if (!account_id.IsMissing()) {
     Variant id = account_id;
@@ -75,7 +75,9 @@ int32_t AccountSet::ExistenceCheck(const Variant& account_id, const Variant& num
   }
   if (!number.IsMissing())
     return CLng(Call(info, "ExistenceCheck", {session::GetPropsString(), Named("Number", number)}));
-  return CLng(Call(info, "ExistenceCheck", {session::GetPropsString(), Named("HelperCode", helper_code)}));
+  if (!helper_code.IsMissing())
+    return CLng(Call(info, "ExistenceCheck", {session::GetPropsString(), Named("HelperCode", helper_code)}));
+  return 0;
 }
 
 std::shared_ptr<Account> AccountSet::CreateNew(const Variant& number, const Variant& name) {

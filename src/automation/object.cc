@@ -46,11 +46,6 @@ const MemberInfo* TypeInfo::Find(int32_t dispid, CallKind kind) const {
   return nullptr;
 }
 
-bool TypeInfo::HasName(std::string_view name) const {
-  return std::any_of(members.begin(), members.end(),
-                     [&](const MemberInfo& m) { return EqualsNoCase(m.name, name); });
-}
-
 // ---- TypeBuilder ------------------------------------------------------------
 
 TypeBuilder::TypeBuilder(std::string class_name, bool creatable, bool registered) {

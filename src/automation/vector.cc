@@ -1,5 +1,7 @@
 #include "qxcgl/vector.h"
 
+#include <limits>
+
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
 
@@ -7,8 +9,19 @@ namespace qxcgl {
 
 VectorPtr Vector::New(int32_t lower_bound) {
   auto v = std::make_shared<Vector>();
-  v->lower_ = lower_bound;
+  v->SetLowerBound(lower_bound);
   return v;
+}
+
+void Vector::CheckBounds(int64_t lower, size_t count) {
+  const int64_t upper = lower + static_cast<int64_t>(count) - 1;
+  if (upper < std::numeric_limits<int32_t>::min() || upper > std::numeric_limits<int32_t>::max())
+    Raise(err::kOverflow);
+}
+
+void Vector::SetLowerBound(int32_t lb) {
+  CheckBounds(lb, items_.size());
+  lower_ = lb;
 }
 
 size_t Vector::Offset(int32_t index) const {
@@ -18,6 +31,7 @@ size_t Vector::Offset(int32_t index) const {
 }
 
 int32_t Vector::Add(Variant value) {
+  CheckBounds(lower_, items_.size() + 1);
   items_.push_back(std::move(value));
   return UpperBound();
 }
@@ -25,6 +39,7 @@ int32_t Vector::Add(Variant value) {
 void Vector::Insert(int32_t index, Variant value) {
   int64_t off = int64_t{index} - lower_;
   if (off < 0 || off > Count()) Raise(err::kSubscript);
+  CheckBounds(lower_, items_.size() + 1);
   items_.insert(items_.begin() + off, std::move(value));
 }
 

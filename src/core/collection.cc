@@ -16,10 +16,8 @@ bool IsWholeNumberKey(const Variant& key) {
   return t == VT::Integer || t == VT::Long || t == VT::Decimal;
 }
 
-Collection::Collection(const CollectionKind& kind) : kind_(kind) {
-  session::EnsureStarted();
-  query_status_ = QueryStatusWord(session::GlobalOffline());
-}
+Collection::Collection(const CollectionKind& kind)
+    : kind_(kind), query_status_(QueryStatusWord(session::GlobalOffline())) {}
 
 bool Collection::get_ForbiddenOffline() const { return session::ForbiddenOffline(); }
 

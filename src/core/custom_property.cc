@@ -50,11 +50,11 @@ const TypeInfo* CustomProperty::ClassInfo() {
 void CustomProperty::Init(const DictionaryPtr& description, std::shared_ptr<CustomPropertyNames> names,
                           std::shared_ptr<ChangeFlag> flag) {
   // Sharing keeps the description's own modified mark as it is.
-  ResetBag(description, true, std::move(flag), description && description->Modified());
+  NewBag(description, true, std::move(flag), description && description->Modified());
   names_ = std::move(names);
 }
 
-bool CustomProperty::get_Modified() const { return get_Properties() && get_Properties()->get_Dictionary()->Modified(); }
+bool CustomProperty::get_Modified() const { return bag().get_Modified(); }
 
 Variant CustomProperty::ReadPageName(const BagObject& self, const FieldDesc& field) {
   Variant fallback(session::Localize("1.基本资料"));

@@ -18,7 +18,7 @@ std::shared_ptr<CustomProperty> PropertyOver(const DictionaryPtr& item, std::sha
   return p;
 }
 
-std::shared_ptr<IWalkVariant> MakeWalker(VectorPtr descriptions, ChangeFlagPtr flag) {
+std::shared_ptr<VectorWalker> MakeWalker(VectorPtr descriptions, ChangeFlagPtr flag) {
   auto walker = std::make_shared<VectorWalker>(
       [](DictionaryPtr item, ChangeFlagPtr f) { return Variant(PropertyOver(item, nullptr, std::move(f))); },
       ItemFlag::kShared);
@@ -45,9 +45,13 @@ void CustomPropertySet::Init(VectorPtr descriptions, ChangeFlagPtr flag) {
   }
 }
 
-bool CustomPropertySet::get_Modified() const { return flag_->get_Modified(); }
+Vector& CustomPropertySet::descriptions() const { return Required(descriptions_); }
 
-int32_t CustomPropertySet::get_Count() const { return descriptions_->Count(); }
+ChangeFlag& CustomPropertySet::flag() const { return Required(flag_); }
+
+bool CustomPropertySet::get_Modified() const { return flag().get_Modified(); }
+
+int32_t CustomPropertySet::get_Count() const { return descriptions().Count(); }
 
 int32_t CustomPropertySet::ExistenceCheck(const std::string& name) const {
   for (int32_t i = 1; i <= get_Count(); ++i)
@@ -60,7 +64,7 @@ int32_t CustomPropertySet::Position(const Variant& index) const {
 }
 
 std::shared_ptr<CustomProperty> CustomPropertySet::At(int32_t position, bool with_names) const {
-  DictionaryPtr item = ObjectAs<Dictionary>(descriptions_->Item(position));
+  DictionaryPtr item = ObjectAs<Dictionary>(descriptions().Item(position));
   if (!item) Raise(err::kTypeMismatch);
   return PropertyOver(item, with_names ? names_ : nullptr, flag_);
 }
@@ -72,8 +76,8 @@ void CustomPropertySet::Remove(const Variant& index) {
   std::shared_ptr<CustomProperty> p = At(position, true);
   if (p->IsSystem()) Raise(kSystemPropertyRemoved);
   std::string name = p->get_Name();
-  descriptions_->Remove(position, 1);
-  flag_->put_Modified(true);
+  descriptions().Remove(position, 1);
+  flag().put_Modified(true);
   if (!name.empty()) names_->Remove(name);
 }
 
@@ -82,9 +86,9 @@ std::shared_ptr<CustomProperty> CustomPropertySet::Add(const Variant& name, cons
                                                        const Variant& scales) {
   DictionaryPtr item = Dictionary::New();
   item->SetItem("FPropID", Variant(CustomProperty::kNewPropID));
-  descriptions_->Add(Variant(item));
+  descriptions().Add(Variant(item));
   std::shared_ptr<CustomProperty> p = PropertyOver(item, names_, flag_);
-  flag_->put_Modified(true);
+  flag().put_Modified(true);
   p->put_Name(name.IsMissing() ? std::string() : CStr(name));
   if (!data_type.IsMissing()) p->put_DataType(CLng(data_type));
   p->put_Scales(scales.IsMissing() ? int16_t{0} : CInt(scales));
@@ -118,13 +122,14 @@ void CustomPropertySet::Sort(int32_t sort_type, bool descending) {
     }
     return descending ? -c : c;
   };
-  const int32_t n = get_Count();
+  Vector& v = descriptions();
+  const int32_t n = v.Count();
   for (int32_t i = 1; i < n; ++i) {
     for (int32_t j = i + 1; j <= n; ++j) {
       if (compare(*At(i, false), *At(j, false)) == 1) {
-        Variant a = descriptions_->Item(i);
-        descriptions_->SetItem(i, descriptions_->Item(j));
-        descriptions_->SetItem(j, a);
+        Variant a = v.Item(i);
+        v.SetItem(i, v.Item(j));
+        v.SetItem(j, a);
       }
     }
   }
@@ -163,19 +168,15 @@ const TypeInfo* CustomPropertySet::ClassInfo() {
 
 // ---- WalkCustomPropertySet --------------------------------------------------
 
+WalkCustomPropertySet::WalkCustomPropertySet() : walker_(MakeWalker(nullptr, nullptr)) {}
+
 void WalkCustomPropertySet::Init(VectorPtr descriptions, ChangeFlagPtr flag) {
-  walker_ = MakeWalker(std::move(descriptions), std::move(flag));
+  walker_->Init(std::move(descriptions), std::move(flag));
 }
 
-void WalkCustomPropertySet::Next(Variant& next, bool& more) {
-  if (walker_) walker_->Next(next, more);
-}
-void WalkCustomPropertySet::Skip(bool& more) {
-  if (walker_) walker_->Skip(more);
-}
-void WalkCustomPropertySet::Reset() {
-  if (walker_) walker_->Reset();
-}
+void WalkCustomPropertySet::Next(Variant& next, bool& more) { walker_->Next(next, more); }
+void WalkCustomPropertySet::Skip(bool& more) { walker_->Skip(more); }
+void WalkCustomPropertySet::Reset() { walker_->Reset(); }
 
 const TypeInfo* WalkCustomPropertySet::ClassInfo() {
   static const TypeInfo info = [] {

@@ -7,10 +7,7 @@
 
 namespace qxcgl {
 
-Entity::Entity(const EntityKind& kind) : kind_(kind) {
-  session::EnsureStarted();
-  created_offline_ = session::GlobalOffline();
-}
+Entity::Entity(const EntityKind& kind) : kind_(kind), created_offline_(session::GlobalOffline()) {}
 
 // The word is fixed at creation; it is translated when read, so that an
 // entity made per row of a list costs no look-up of the session language.
@@ -22,7 +19,7 @@ bool Entity::get_Modified() const { return bag().get_ChangeFlag()->get_Modified(
 
 void Entity::Construct(const DictionaryPtr& dict, const ObjectPtr& xa) {
   baseline_ = dict;
-  ResetBag(dict, false, nullptr, false);
+  NewBag(dict, false, nullptr, false);
   Variant id;
   if (dict && dict->Lookup(kind_.id_key, &id)) id_ = CLng(id);
   SetTransactionContext(xa);

@@ -51,15 +51,17 @@ Variant FieldDesc::Stored(const BagObject& self) const {
   return vod ? ValueOrDefault(v, absent) : v;
 }
 
-void BagObject::ResetBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark) {
-  if (!bag_) bag_ = std::make_shared<Properties>();
-  bag_->Init(dict, share, std::move(flag), modified_mark);
+void BagObject::NewBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark) {
+  auto bag = std::make_shared<Properties>();
+  bag->Init(dict, share, std::move(flag), modified_mark);
+  bag_ = std::move(bag);
 }
 
-Properties& BagObject::bag() const {
-  if (!bag_) Raise(err::kObjectNotSet);
-  return *bag_;
+void BagObject::ResetBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark) {
+  bag().Init(dict, share, std::move(flag), modified_mark);
 }
+
+Properties& BagObject::bag() const { return Required(bag_); }
 
 Variant BagObject::ReadField(const FieldDesc& field) const {
   bag();

@@ -59,11 +59,16 @@ DictionaryPtr DeepCopyDictionary(const DictionaryPtr& dict) {
 }
 
 VectorPtr DeepCopyVector(const Vector& vector) {
-  VectorPtr copy = Vector::New(vector.LowerBound());
-  for (int32_t i = vector.LowerBound(); i <= vector.UpperBound(); ++i) copy->Add(DeepCopyValue(vector.Item(i)));
+  const int32_t lower = vector.LowerBound();
+  VectorPtr copy = Vector::New(lower);
+  for (int32_t k = 0; k < vector.Count(); ++k) copy->Add(DeepCopyValue(vector.Item(lower + k)));
   return copy;
 }
 
-void InsertIntoVector(Vector& vector, int32_t position, Variant value) { vector.Insert(position, std::move(value)); }
+void InsertIntoVector(Vector& vector, int32_t position, Variant value) {
+  vector.Add(vector.Item(vector.UpperBound()));
+  for (int32_t i = vector.UpperBound() - 1; i > position; --i) vector.SetItem(i, vector.Item(i - 1));
+  vector.SetItem(position, std::move(value));
+}
 
 }  // namespace qxcgl

@@ -45,9 +45,11 @@ DictionaryPtr DeepCopyDictionary(const DictionaryPtr& dict);
 // values of DeepCopyDictionary are.
 VectorPtr DeepCopyVector(const Vector& vector);
 
-// Puts value at position, moving the items from there on up by one;
-// position may be one past the upper bound. Raises 9 for any other position,
-// changing nothing.
+// Appends a copy of the last item, moves the items from position on up by
+// one and puts value at position; position may be one past the old upper
+// bound. Raises 9 on an empty vector (it has no last item) and for a
+// position outside the grown vector, keeping what was done before: the
+// appended copy, and for a position below the lower bound the moves.
 void InsertIntoVector(Vector& vector, int32_t position, Variant value);
 
 }  // namespace qxcgl

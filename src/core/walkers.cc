@@ -52,13 +52,14 @@ void VectorWalker::Init(VectorPtr items, ChangeFlagPtr flag) {
 }
 
 Variant VectorWalker::ElementAt(int32_t position) {
-  const int32_t index = items_->LowerBound() + position - 1;
+  const int32_t index = items_->LowerBound() + (position - 1);
   const Variant& item = items_->Item(index);
   DictionaryPtr dict;
-  if (!item.IsObject() || item.IsNothing()) {
+  if (item.IsNothing()) {
     dict = Dictionary::New();
     items_->SetItem(index, Variant(dict));
   } else {
+    if (!item.IsObject()) Raise(err::kObjectRequired);
     dict = ObjectAs<Dictionary>(item);
     if (!dict) Raise(err::kTypeMismatch);
   }

@@ -75,17 +75,17 @@ enum class ItemFlag {
 };
 
 // The walker of every vector collection. Works on the parent's vector
-// itself: an item that holds no object is replaced by a new empty
-// Dictionary, which stays in the vector. Positions run from 1 and map to
-// the vector's lower bound; an item that holds another kind of object
-// raises 13.
+// itself: a Nothing item is replaced by a new empty Dictionary, which stays
+// in the vector. Positions run from 1 and map to the vector's lower bound;
+// an item that holds no object raises 424, one that holds another kind of
+// object 13. Next and Skip raise 91 while the walker has no vector.
 class VectorWalker : public PositionWalker {
  public:
   explicit VectorWalker(ItemElementFactory make, ItemFlag which = ItemFlag::kPositionalChild);
   void Init(VectorPtr items, ChangeFlagPtr flag);
 
  protected:
-  int32_t Count() const override { return items_->Count(); }
+  int32_t Count() const override { return Required(items_).Count(); }
   Variant ElementAt(int32_t position) override;
 
  private:

@@ -1,6 +1,8 @@
 // Recordset, Dictionary, Vector and enumerators of the automation layer.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/test_util.h"
 
 #include "qxcgl/convert.h"
@@ -140,6 +142,34 @@ TEST(Vector, BoundsInsertRemove) {
   EXPECT_EQ(CStr(v->Item(1)), "c");
   EXPECT_EQ(ErrorOf([&] { v->Item(0); }), err::kSubscript);
   EXPECT_EQ(ErrorOf([&] { v->Remove(1, 2); }), err::kSubscript);
+}
+
+TEST(Vector, BoundsStayWithinTheLongRange) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+
+  VectorPtr top = Vector::New(kMax);
+  EXPECT_EQ(top->UpperBound(), kMax - 1);
+  EXPECT_EQ(top->Add(Variant("a")), kMax);
+  EXPECT_EQ(top->UpperBound(), kMax);
+  EXPECT_EQ(ErrorOf([&] { top->Add(Variant("b")); }), err::kOverflow);
+  EXPECT_EQ(ErrorOf([&] { top->Insert(kMax, Variant("b")); }), err::kOverflow);
+  EXPECT_EQ(top->Count(), 1) << "a refused growth changes nothing";
+
+  VectorPtr two = Vector::New(1);
+  two->Add(Variant("a"));
+  two->Add(Variant("b"));
+  EXPECT_EQ(ErrorOf([&] { two->SetLowerBound(kMax); }), err::kOverflow);
+  EXPECT_EQ(ErrorOf([&] { LetProp(Variant(two), "LowerBound", Variant(kMax)); }), err::kOverflow);
+  EXPECT_EQ(two->LowerBound(), 1);
+  two->SetLowerBound(kMax - 1);
+  EXPECT_EQ(two->UpperBound(), kMax);
+
+  EXPECT_EQ(ErrorOf([&] { Vector::New(kMin); }), err::kOverflow) << "an empty vector's upper bound lies below it";
+  VectorPtr bottom = Vector::New(kMin + 1);
+  EXPECT_EQ(bottom->UpperBound(), kMin);
+  bottom->Add(Variant("a"));
+  EXPECT_EQ(CStr(bottom->Item(kMin + 1)), "a");
 }
 
 class CountWalker : public IWalkVariant {

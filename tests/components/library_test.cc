@@ -6,6 +6,7 @@
 #include "qxcgl/properties.h"
 #include "qxcgl/vector.h"
 #include "qxcgl/qxcgl.h"
+#include "session/localization.h"
 #include "session/testing.h"
 #include "store/errors.h"
 
@@ -101,6 +102,27 @@ TEST_F(LibraryTest, AnOfflineSessionReadsTheSynchronizedCopy) {
   SetOfflineMode(false);
   const Variant online(CreateObject("QXCGL.AccountSet"));
   EXPECT_EQ(Numbers(online), (std::vector<std::string>{"1001", "1002", "1122"}));
+}
+
+// The language as users type it gives the name of the record's language
+// column and the translation of the library's texts.
+TEST_F(LibraryTest, LanguageDependentNamesReadInEachLanguage) {
+  DictionaryPtr record = Dictionary::New();
+  record->Put("FName", Variant("客户"));
+  record->Put("FName_Cht", Variant("客戶"));
+  record->Put("FName_en", Variant("Customer"));
+  struct Case {
+    const char* typed;
+    const char* name;
+    const char* online;
+  };
+  for (const Case& c : {Case{"CHS", "客户", "在线"}, Case{"cht", "客戶", "在線"},
+                        Case{"ENG", "Customer", "Online"}}) {
+    session::ResetProcessStateForTesting();
+    LoginToLedger(ledger_path_, "alice", c.typed);
+    EXPECT_EQ(record->Item(session::LocalizedKey("FName")), Variant(c.name)) << c.typed;
+    EXPECT_EQ(session::Localize("在线"), c.online) << c.typed;
+  }
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ class VectorWalkerTest : public ::testing::Test {
     first_->Put("FAmount", Variant(int32_t{10}));
     lines_->Add(Variant(first_));
     lines_->Add(Variant::Nothing());
-    lines_->Add(Variant());
+    lines_->Add(Variant::Nothing());
   }
   std::vector<PropertiesPtr> Walk(ItemFlag which = ItemFlag::kPositionalChild) {
     std::vector<PropertiesPtr> out;
@@ -120,7 +120,7 @@ class VectorWalkerTest : public ::testing::Test {
   ChangeFlagPtr flag_ = ChangeFlag::New();
 };
 
-TEST_F(VectorWalkerTest, FillsEmptySlotsWithDictionariesThatStay) {
+TEST_F(VectorWalkerTest, FillsNothingSlotsWithDictionariesThatStay) {
   std::vector<PropertiesPtr> lines = Walk();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]->get_Dictionary(), first_);
@@ -157,9 +157,34 @@ TEST_F(VectorWalkerTest, ResetAndSkipAndForeignItems) {
   en->Reset();
   EXPECT_EQ(Drain(e).size(), 3u);
 
-  lines_->Add(Variant(Vector::New()));
-  EXPECT_EQ(ErrorOf([&] { Walk(); }), err::kTypeMismatch);
   EXPECT_TRUE(Drain(EnumerateItems(Vector::New(1), flag_, LineOver)).empty());
+}
+
+TEST_F(VectorWalkerTest, OnlyNothingIsReplacedOtherItemsRaise) {
+  const struct {
+    Variant item;
+    int32_t error;
+  } cases[] = {
+      {Variant(), err::kObjectRequired},
+      {Variant::Null(), err::kObjectRequired},
+      {Variant(int32_t{0}), err::kObjectRequired},
+      {Variant(""), err::kObjectRequired},
+      {Variant(Vector::New()), err::kTypeMismatch},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.item));
+    auto items = Vector::New(1);
+    items->Add(c.item);
+    EXPECT_EQ(ErrorOf([&] { Drain(EnumerateItems(items, flag_, LineOver)); }), c.error);
+    EXPECT_EQ(items->Item(1), c.item) << "the item stays as it was";
+  }
+}
+
+TEST_F(VectorWalkerTest, WithoutAVectorStepsRaise91) {
+  auto en = std::dynamic_pointer_cast<Enumerator>(EnumerateItems(nullptr, flag_, LineOver));
+  EXPECT_EQ(ErrorOf([&] { Drain(en); }), err::kObjectNotSet);
+  EXPECT_EQ(ErrorOf([&] { en->Skip(); }), err::kObjectNotSet);
+  EXPECT_EQ(ErrorOf([&] { en->Reset(); }), 0);
 }
 
 TEST(WalkProperty, OnePropertyPerKeyInKeyOrder) {

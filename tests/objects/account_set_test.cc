@@ -117,7 +117,8 @@ TEST_F(AccountTest, ItemReadsTheFullRecordWithItsItemClasses) {
 TEST_F(AccountTest, ExistenceCheckPassesOneArgument) {
   AccountSet set;
   EXPECT_EQ(set.ExistenceCheck(Variant::Missing()), 0);
-  EXPECT_EQ(info_->creations(), 0);
+  EXPECT_EQ(info_->creations(), 1) << "the component is made before the arguments are looked at";
+  EXPECT_TRUE(info_->calls().empty());
   info_->On("ExistenceCheck", Variant(5));
   EXPECT_EQ(CLng(Call(Variant(AccountSet::New()), "ExistenceCheck", {Named("Number", Variant("1001"))})), 5);
   const RecordedCall by_number = info_->CallsTo("ExistenceCheck")[0];

@@ -120,6 +120,31 @@ TEST_F(AccountTest, CancelChangesRestoresTheBaseline) {
   EXPECT_EQ(fresh->get_Properties()->get_Count(), 0);
 }
 
+TEST_F(AccountTest, ConstructBuildsANewBagWhileRefreshAndCancelReuseIt) {
+  auto a = Over(Record({{"FAccountID", Variant(1)}, {"FName", Variant("Cash")}}));
+  std::shared_ptr<Properties> first = a->get_Properties();
+  a->Construct(Record({{"FAccountID", Variant(2)}, {"FName", Variant("Bank")}}), nullptr);
+  EXPECT_NE(a->get_Properties(), first);
+  EXPECT_EQ(CStr(first->GetValue("FName")), "Cash") << "a caller holding the old bag still sees the old record";
+  EXPECT_EQ(a->get_Name(), "Bank");
+
+  std::shared_ptr<Properties> second = a->get_Properties();
+  a->put_Name("Changed");
+  a->CancelChanges();
+  a->Refresh();
+  EXPECT_EQ(a->get_Properties(), second);
+  EXPECT_EQ(CStr(second->GetValue("FName")), "A2");
+}
+
+TEST_F(AccountTest, AnAccountNeverConstructedRaisesObjectNotSet) {
+  const Variant a(Account::New());
+  EXPECT_EQ(ErrorOf([&] { Call(a, "CancelChanges"); }), err::kObjectNotSet);
+  EXPECT_EQ(ErrorOf([&] { GetProp(a, "Modified"); }), err::kObjectNotSet) << "CancelChanges built no bag";
+  EXPECT_EQ(ErrorOf([&] { Call(a, "SaveChanges"); }), err::kObjectNotSet);
+  EXPECT_TRUE(GetProp(a, "Properties").IsNothing());
+  EXPECT_EQ(update_->creations(), 0);
+}
+
 TEST_F(AccountTest, CloneIsANewUnsavedAccountWithTheCurrentValues) {
   auto a = Over(Record({{"FAccountID", Variant(2)}, {"FNumber", Variant("1002")}}));
   a->put_Name("Changed");

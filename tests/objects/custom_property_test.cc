@@ -1,6 +1,8 @@
 // CustomPropertySet and CustomProperty over an item class's _PropDesc vector.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/test_util.h"
 
 #include "core/change_flag.h"
@@ -159,6 +161,52 @@ TEST_F(CustomPropertyTest, EnumeratedPropertiesShareTheSetsFlag) {
   EXPECT_EQ(Names(), names);
   for (const Variant& v : Each(Variant(set_))) ObjectAs<CustomProperty>(v)->put_Search(1);
   EXPECT_TRUE(set_->get_Modified());
+}
+
+}  // namespace
+}  // namespace qxcgl
+
+namespace qxcgl {
+namespace {
+
+// Objects a caller created by ProgID and has not initialised yet.
+TEST(UninitialisedCustomProperties, MembersRaiseObjectNotSet) {
+  const Variant set(CustomPropertySet::New());
+  const struct {
+    const char* what;
+    std::function<void()> call;
+  } cases[] = {
+      {"Count", [&] { GetProp(set, "Count"); }},
+      {"Modified", [&] { GetProp(set, "Modified"); }},
+      {"Item(1)", [&] { CallDefault(set, {1}); }},
+      {"Item(name)", [&] { CallDefault(set, {"Code"}); }},
+      {"Add", [&] { Call(set, "Add", {"Code"}); }},
+      {"Remove", [&] { Call(set, "Remove", {1}); }},
+      {"ExistenceCheck", [&] { Call(set, "ExistenceCheck", {"Code"}); }},
+      {"GetPageNameList", [&] { Call(set, "GetPageNameList"); }},
+      {"Sort", [&] { Call(set, "Sort", {0}); }},
+      {"for each", [&] { for (const Variant& v : Each(set)) (void)v; }},
+      {"CustomProperty.Modified", [] { GetProp(Variant(CustomProperty::New()), "Modified"); }},
+      {"WalkCustomPropertySet.Next",
+       [] {
+         Variant element, more(false);
+         Call(Variant(WalkCustomPropertySet::New()), "Next", {ByRef(element), ByRef(more)});
+       }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.call), err::kObjectNotSet) << c.what;
+  EXPECT_EQ(ErrorOf([&] { Call(set, "Sort", {3}); }), err::kInvalidCall) << "the sort type is checked first";
+}
+
+TEST(WalkCustomPropertySet, WalksTheVectorItIsInitialisedWith) {
+  auto descriptions = Vector::New(1);
+  descriptions->Add(Variant(Description(150, "Colour")));
+  auto walker = WalkCustomPropertySet::New();
+  walker->Init(descriptions, ChangeFlag::New());
+  Variant next;
+  bool more = false;
+  walker->Next(next, more);
+  ASSERT_TRUE(more);
+  EXPECT_EQ(ObjectAs<CustomProperty>(next)->get_Name(), "Colour");
 }
 
 }  // namespace

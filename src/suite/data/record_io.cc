@@ -53,7 +53,8 @@ std::vector<DictionaryPtr> ChildRecords(const Dictionary& record, const ChildLis
   VectorPtr items = ObjectAs<Vector>(value);
   if (!items) Raise(err::kTypeMismatch, list.key + " must be a list of records");
   std::vector<DictionaryPtr> records;
-  for (int32_t i = items->LowerBound(); i <= items->UpperBound(); ++i) {
+  for (int32_t k = 0; k < items->Count(); ++k) {
+    const int32_t i = items->LowerBound() + k;
     DictionaryPtr item = ObjectAs<Dictionary>(items->Item(i));
     if (!item) {
       Raise(err::kTypeMismatch, "entry " + std::to_string(i) + " of " + list.key + " is not a record");
