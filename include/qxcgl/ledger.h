@@ -9,10 +9,13 @@
 namespace qxcgl {
 
 // Creates a new embedded ledger at path: its schema and system defaults
-// (currencies, unit groups). catalog names the account set ("" takes the
-// file name without its extension); sample adds a small realistic chart of
-// accounts. Refuses an existing file (error 5, nothing touched).
-void CreateLedger(const std::string& path, const std::string& catalog = "", bool sample = false);
+// (currencies, unit groups, the system profile). catalog names the account
+// set ("" takes the file name without its extension); sample adds a small
+// realistic chart of accounts; year is the ledger's current year (0: this
+// year; else 1900 to 9998) and company its company name. Refuses an
+// existing file or a year outside that range (error 5, nothing touched).
+void CreateLedger(const std::string& path, const std::string& catalog = "", bool sample = false,
+                  int year = 0, const std::string& company = "");
 
 // The props string of a ledger file for a user and a session language:
 // Provider=SQLite;Data Source=<absolute path>;Initial catalog=<account set>;

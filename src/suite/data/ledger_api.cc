@@ -35,6 +35,15 @@ std::string ConnectionValue(std::string_view value) {
   return quoted + "\"";
 }
 
+// Stores one value of the system profile of a new ledger.
+void SetProfileValue(store::Connection& ledger, std::string_view category, std::string_view id,
+                     std::string_view value) {
+  std::unique_ptr<store::Statement> stmt =
+      ledger.Prepare("UPDATE t_Profile SET FValue = ? WHERE FCategory = ? AND FProfileID = ?");
+  stmt->BindAll(std::vector<Variant>{Variant(value), Variant(category), Variant(id)});
+  stmt->Step();
+}
+
 }  // namespace
 
 namespace data {
@@ -47,13 +56,20 @@ std::string SessionProps() {
 
 }  // namespace data
 
-void CreateLedger(const std::string& path, const std::string& catalog, bool sample) {
+void CreateLedger(const std::string& path, const std::string& catalog, bool sample, int year,
+                  const std::string& company) {
+  if (year != 0 && (year < 1900 || year > 9998)) {
+    Raise(err::kInvalidCall, "the year must lie between 1900 and 9998, not " + std::to_string(year));
+  }
   const std::string name = catalog.empty() ? std::filesystem::path(path).stem().string() : catalog;
   std::unique_ptr<store::Connection> ledger =
       store::CreateLedger(path, name, data::LedgerMigrations());
-  if (!sample) return;
   try {
-    data::AddSampleChart(*ledger);
+    store::Transaction transaction(*ledger);
+    if (year != 0) SetProfileValue(*ledger, "GL", "CurrentYear", std::to_string(year));
+    SetProfileValue(*ledger, "General", "CompanyName", company);
+    if (sample) data::AddSampleChart(*ledger);
+    transaction.Commit();
   } catch (...) {
     ledger.reset();
     data::RemoveDatabaseFiles(path);

@@ -156,7 +156,65 @@ LEFT JOIN t_Currency c ON c.FCurrencyID = a.FCurrencyID
 LEFT JOIN t_UnitGroup g ON g.FUnitGroupID = a.FUnitGroupID;
 )sql";
 
-constexpr store::Migration kMigrations[] = {{1, kVersion1}, {2, kVersion2}};
+// Version 3: the system profile, the period calendar and the currency
+// columns of the rate operator.
+//
+// t_Profile holds the system parameters as text, one row per category and
+// profile ID; a new ledger gets the defaults below (the current year from
+// the clock), and `qxcgl init` may set the year and company name. t_Period
+// holds the periods of years whose calendar is not one period per month:
+// dates as YYYY-MM-DD, each period's end the day before the next one's
+// start.
+constexpr std::string_view kVersion3 = R"sql(
+CREATE TABLE t_Profile (
+  FCategory  TEXT NOT NULL,
+  FProfileID TEXT NOT NULL,
+  FValue     TEXT NOT NULL DEFAULT '',
+  PRIMARY KEY (FCategory, FProfileID)
+);
+INSERT INTO t_Profile (FCategory, FProfileID, FValue) VALUES
+  ('GL', 'CurrentYear', strftime('%Y', 'now')), ('GL', 'CurrentPeriod', '1'),
+  ('GL', 'PeriodCount', '12'), ('GL', 'PeriodByMonth', '1'), ('GL', 'Closed', '0'),
+  ('GL', 'CheckBeforePost', '0'), ('GL', 'ExplanationEachEntry', '0'), ('GL', 'EarnAccount', ''),
+  ('GL', 'EarnAssignAccount', ''),
+  ('General', 'CompanyName', ''), ('General', 'CompanyPhone', ''), ('General', 'CompanyAddress', ''),
+  ('SC', 'SCAcctBalStop', ''), ('SC', 'SCActionForOverDue', ''), ('SC', 'SCAutoVchNotDblChk', ''),
+  ('SC', 'SCBillAutoVch', ''), ('SC', 'SCChangeRenewAcct', ''),
+  ('SC', 'SCConsignSaveAutoCheck', ''), ('SC', 'SCDailyEnd', ''), ('SC', 'SCDateToday', ''),
+  ('SC', 'SCDiscAmtAcct', ''), ('SC', 'SCDiscIntEarnAcct', ''), ('SC', 'SCDiscinterAcct', ''),
+  ('SC', 'SCDpstPayWithInt', ''), ('SC', 'SCForIntMakeNow', ''), ('SC', 'SCForbidHistory', ''),
+  ('SC', 'SCInSettNoteReCheck', ''), ('SC', 'SCInSettReCheck', ''), ('SC', 'SCIntAutoVch', ''),
+  ('SC', 'SCIntCalByBill', ''), ('SC', 'SCIntDpstModifySum', ''),
+  ('SC', 'SCIntMultiSaveNoVch', ''), ('SC', 'SCIntOneYear', ''), ('SC', 'SCIntSaveAutoCheck', ''),
+  ('SC', 'SCIntTaxAcct', ''), ('SC', 'SCIntTaxRate', ''), ('SC', 'SCIntToDpst', ''),
+  ('SC', 'SCIntToLoan', ''), ('SC', 'SCIntToOneVch', ''), ('SC', 'SCLoanPayWithInt', ''),
+  ('SC', 'SCLongTermLoanMidCal', ''), ('SC', 'SCMakeVchInLoanExt', ''),
+  ('SC', 'SCMakeVchInReStat', ''), ('SC', 'SCMaxLoanExt', ''), ('SC', 'SCMaxRtStat', ''),
+  ('SC', 'SCNotiPayBillVch', ''), ('SC', 'SCOneTimeLoanMidCal', ''), ('SC', 'SCOverDue180', ''),
+  ('SC', 'SCOverDueNum', ''), ('SC', 'SCPayBillVch', ''), ('SC', 'SCPayNoteReCheck', ''),
+  ('SC', 'SCPayReCheck', ''), ('SC', 'SCPreIntCalDpst', ''), ('SC', 'SCPreIntCalLoan', ''),
+  ('SC', 'SCPreIntCalStat', ''), ('SC', 'SCRtLongLoanIntMethod', ''),
+  ('SC', 'SCRtShortLoanIntMethod', ''), ('SC', 'SCRtStatIntMethod', ''),
+  ('SC', 'SCSettAcntSel', ''), ('SC', 'SCSettOneVch', ''), ('SC', 'SCStatIntCalWhole', ''),
+  ('SC', 'SCStrikeRed', ''), ('SC', 'SCTransferBillVch', ''), ('SC', 'SCUsePlan', ''),
+  ('SC', 'SCYearRateStartDate', '');
+
+CREATE TABLE t_Period (
+  FYear      INTEGER NOT NULL,
+  FPeriod    INTEGER NOT NULL CHECK (FPeriod BETWEEN 1 AND 24),
+  FStartDate TEXT NOT NULL,
+  FEndDate   TEXT NOT NULL CHECK (FEndDate >= FStartDate),
+  PRIMARY KEY (FYear, FPeriod)
+);
+
+ALTER TABLE t_Currency ADD COLUMN FOperator TEXT NOT NULL DEFAULT '*'
+  CONSTRAINT operator_must_be_star_or_slash CHECK (FOperator IN ('*', '/'));
+ALTER TABLE t_Currency ADD COLUMN FFixRate INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_Currency ADD COLUMN UUID TEXT NOT NULL DEFAULT '';
+CREATE INDEX t_Currency_number_nocase ON t_Currency (FNumber COLLATE NOCASE);
+)sql";
+
+constexpr store::Migration kMigrations[] = {{1, kVersion1}, {2, kVersion2}, {3, kVersion3}};
 
 }  // namespace
 

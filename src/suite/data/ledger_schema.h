@@ -24,6 +24,8 @@ inline constexpr const char* kCurrencies = "t_Currency";
 inline constexpr const char* kUnitGroups = "t_UnitGroup";
 inline constexpr const char* kAudit = "t_AuditLog";
 inline constexpr const char* kSequences = "t_Sequence";
+inline constexpr const char* kProfile = "t_Profile";
+inline constexpr const char* kPeriods = "t_Period";
 // The ledger's identity: a UUID in the ledger's settings, made with the
 // ledger and never changed.
 inline constexpr std::string_view kLedgerIdSetting = "ledger id";

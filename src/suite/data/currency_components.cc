@@ -1,0 +1,7 @@
+#include "suite/data/currency_components.h"
+
+namespace qxcgl::data {
+
+void RegisterCurrencyComponents() {}
+
+}  // namespace qxcgl::data

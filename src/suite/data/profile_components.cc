@@ -1,0 +1,7 @@
+#include "suite/data/profile_components.h"
+
+namespace qxcgl::data {
+
+void RegisterProfileComponents() {}
+
+}  // namespace qxcgl::data
