@@ -1,15 +1,18 @@
 // What keeps the ledger whole under many writers and bad input: row
 // versions against lost updates, identifiers never given out twice,
 // well-formed numbers unique without regard to case, batches stored whole
-// or not at all, and ledgers of the earlier schema brought up to date.
+// or not at all, and ledgers of the first release brought up to date.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 
 #include "ledger_fixture.h"
+#include "os/file_io.h"
 #include "qxcgl/login.h"
 #include "store/errors.h"
+#include "store/sqlite_connection.h"
 #include "suite/data/sequences.h"
 #include "suite/register.h"
 
@@ -177,22 +180,41 @@ TEST_F(BatchTest, AProcessKilledInsideABatchLeavesTheLedgerAsItWas) {
   EXPECT_NE(CreateAccount("2000", "the ledger takes writes again"), 0);
 }
 
-TEST(LedgerMigrationTest, ALedgerOfTheFirstSchemaOpensWithItsRecords) {
-  qxcgl::testing::TempDir dir;
-  const std::string path = dir.File("old.db");
-  {
-    std::unique_ptr<store::Connection> old =
-        store::CreateLedger(path, "Old", LedgerMigrations().first(1));
-    old->Exec("INSERT INTO t_Account (FAccountID, FNumber, FName) VALUES (7, '1001', '库存现金')");
+// A ledger written by the first release (tests/fixtures: the script there
+// made it) opens with every record, and takes checked writes.
+class ReleaseOneLedgerTest : public LedgerTest {
+ protected:
+  ReleaseOneLedgerTest() {
+    const std::optional<std::string> dump =
+        os::ReadFileText(std::string(QXCGL_TEST_FIXTURES) + "/ledger-release1.sql");
+    EXPECT_TRUE(dump.has_value());
+    std::ofstream(old_path_).close();
+    store::OpenSqliteFile(old_path_)->Exec(dump.value_or(""));
+    props_ = LedgerPropsString(old_path_, "ann", "CHS");
   }
-  std::unique_ptr<store::Connection> ledger = store::OpenLedger(path, LedgerMigrations());
+  std::string old_path_ = dir_.File("release1.qxl");
+};
+
+TEST_F(ReleaseOneLedgerTest, OpensWithItsRecordsAndTakesCheckedWrites) {
+  std::unique_ptr<store::Connection> ledger = store::OpenLedger(old_path_, LedgerMigrations());
   EXPECT_EQ(ledger->SchemaVersion(), LedgerMigrations().back().version);
-  const std::string id = store::ReadLedgerSetting(*ledger, schema::kLedgerIdSetting).value_or("");
-  EXPECT_EQ(id.size(), 36u) << id;
-  auto row = ledger->Prepare("SELECT FNumber, FRowVersion FROM v_Account WHERE FAccountID = 7");
-  ASSERT_TRUE(row->Step());
-  EXPECT_EQ(row->Column(0), Variant("1001"));
-  EXPECT_EQ(row->Column(1), Variant(0));
+  EXPECT_EQ(store::ReadLedgerSetting(*ledger, schema::kLedgerIdSetting).value_or("").size(), 36u);
+
+  DictionaryPtr cash = DetailByNumber("1001");
+  ASSERT_TRUE(cash);
+  EXPECT_EQ(cash->Item("FHelperCode"), Variant("xj"));
+  EXPECT_EQ(cash->Item("FRowVersion"), Variant(0));
+  EXPECT_EQ(DetailByNumber("190101")->Item("FFullName"), Variant("待处理财产损溢_待处理流动资产损溢"));
+  EXPECT_FALSE(DetailByNumber("6801"));
+  EXPECT_EQ(List()->RecordCount(), 38);
+
+  DictionaryPtr stale = DetailByNumber("1001");
+  cash->SetItem("FName", Variant("现金"));
+  Update(CLng(cash->Item("FAccountID")), cash);
+  EXPECT_EQ(ErrorOf([&] { Update(CLng(stale->Item("FAccountID")), stale); }),
+            store::kChangedSinceRead);
+  const int32_t highest = CLng(List("", "FAccountID DESC")->Field("FAccountID"));
+  EXPECT_GT(CreateAccount("6802", "以前年度损益调整"), highest);
 }
 
 }  // namespace
