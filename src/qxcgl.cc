@@ -5,7 +5,10 @@
 #include "core/properties_registration.h"
 #include "qxcgl/account.h"
 #include "qxcgl/account_set.h"
+#include "qxcgl/currency.h"
+#include "qxcgl/currency_set.h"
 #include "qxcgl/custom_property.h"
+#include "qxcgl/system_profile.h"
 #include "session/session_context.h"
 #include "suite/data/register_data.h"
 #include "suite/register.h"
@@ -32,6 +35,9 @@ void Initialize() {
     RegisterCreatable<WalkCustomPropertySet>();
     RegisterCreatable<Account>();
     RegisterCreatable<AccountSet>();
+    RegisterCreatable<Currencyx>();
+    RegisterCreatable<CurrencySet>();
+    RegisterCreatable<SystemProfile>();
   });
 }
 

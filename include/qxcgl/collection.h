@@ -4,8 +4,10 @@
 #ifndef QXCGL_COLLECTION_H_
 #define QXCGL_COLLECTION_H_
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "qxcgl/entity.h"
 #include "qxcgl/recordset.h"
@@ -57,6 +59,12 @@ class Collection : public LibraryObject, public TransactionContextHolder {
   std::shared_ptr<Entity> GetNext();
   // An enumerator over a copy of the recordset, one element per row.
   ObjectPtr NewEnum();
+  // Deletes the record that key names, through Delete(props, id by
+  // reference, machine name, IP address) of the Update component: a number
+  // key is the identifier, a text key is looked up with ExistenceCheck by
+  // Number. Raises 5 without deleting for a key of any other kind or one
+  // that names no record. The held recordset is not refreshed.
+  void Remove(const Variant& key);
 
  protected:
   explicit Collection(const CollectionKind& kind);
@@ -71,6 +79,17 @@ class Collection : public LibraryObject, public TransactionContextHolder {
   virtual std::shared_ptr<Entity> NewElement() const = 0;
   // A new element constructed over record with the collection's context.
   std::shared_ptr<Entity> MakeElement(const DictionaryPtr& record) const;
+  // The full record of key from the chosen source (recorded in
+  // QueryStatus): GetDetail(props, key as Long) for a number key,
+  // GetDetailByNumber(props, key unchanged) for a text key. Raises 5 for a
+  // key of any other kind, and when the key resolves to no record.
+  DictionaryPtr ReadDetail(const Variant& key);
+  // ExistenceCheck of the Info component (always the server), which is
+  // created first whether or not an argument is given: by id (by
+  // reference) when it is given, else by the first given search value as
+  // the named argument of its name. 0 without a call when none is given.
+  int32_t CheckExistence(const Variant& id,
+                         std::initializer_list<std::pair<const char*, const Variant&>> searches);
   // The held recordset, refreshing first when there is none.
   Recordset& EnsureRecordset();
 

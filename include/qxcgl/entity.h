@@ -84,11 +84,34 @@ class TransactionContextHolder {
   ObjectPtr xa_;
 };
 
-// What an entity kind needs to reach its components.
+// What SaveChanges looks at to decide whether there is anything to send.
+enum class SaveWhen : uint8_t {
+  kChangeFlagModified,  // Modified: a property was written
+  kDictionaryMarked,    // the dictionary's modified mark (Properties.Modified)
+};
+
+// What an entity kind needs to reach its components, and the points in
+// which kinds differ in the entity protocol. The defaults are the account's.
 struct EntityKind {
   std::string id_key;          // "FAccountID"
   std::string info_prog_id;    // "QXSGLAccount.AccountInfo"
   std::string update_prog_id;  // "QXSGLAccount.AccountUpdate"
+  // 0: Refresh always reads from the server, and QueryStatus keeps the word
+  // of the object's creation. Otherwise Refresh chooses its source as the
+  // collections do for this table number (local_prog_id when the table is
+  // offline), and QueryStatus tells the source of the last read ("在线"
+  // whenever ForbiddenOffline is set).
+  int32_t offline_table = 0;
+  std::string local_prog_id{};
+  // True: Construct takes the identifier only from a record that holds
+  // id_key (otherwise the object keeps its own). False: from any record, an
+  // absent key giving 0.
+  bool id_needs_key = true;
+  SaveWhen save_when = SaveWhen::kChangeFlagModified;
+  // The dictionary's modified mark after Refresh and CancelChanges. True
+  // makes the next SaveChanges of a kDictionaryMarked kind send the record
+  // even when no property was written.
+  bool reloaded_mark = false;
 };
 
 class Entity : public BagObject, public TransactionContextHolder {
@@ -97,16 +120,18 @@ class Entity : public BagObject, public TransactionContextHolder {
   // The record is kept as the baseline and never changed; a new bag works on
   // a deep copy with a new change flag.
   void Construct(const DictionaryPtr& dict, const ObjectPtr& xa);
-  // Re-reads the stored record from the server (nothing for an unsaved one).
+  // Re-reads the stored record (nothing for an unsaved one): from the
+  // server, or from the source the kind chooses (EntityKind::offline_table).
   void Refresh();
-  // Writes the record when modified: Update for a stored one, Create for a
-  // new one; then re-reads it.
+  // Writes the record when modified (see SaveWhen): Update for a stored
+  // one, Create for a new one; then re-reads it, always from the server.
   void SaveChanges();
   // Drops all changes since Construct or the last Refresh. Raises 91 before
   // Construct, as Modified does.
   void CancelChanges();
   bool get_Modified() const;
-  // The localized word for the source at the object's creation.
+  // The localized word for the source at the object's creation, or of the
+  // last Refresh for a kind with an offline source.
   std::string get_QueryStatus() const;
   bool get_ForbiddenOffline() const;
   // The identifier of the stored record; 0 while unsaved.
@@ -118,7 +143,8 @@ class Entity : public BagObject, public TransactionContextHolder {
   explicit Entity(const EntityKind& kind);
   // A new, unconstructed object of the same class.
   virtual std::shared_ptr<Entity> NewOfSameClass() const = 0;
-  // Reads the stored record of id_ (GetDetail of the Info component).
+  // Reads the stored record of id_: GetDetail of the source the kind
+  // chooses (see EntityKind::offline_table).
   virtual DictionaryPtr FetchRecord();
   const EntityKind& kind() const { return kind_; }
   void set_id(int32_t id) { id_ = id; }
@@ -127,7 +153,7 @@ class Entity : public BagObject, public TransactionContextHolder {
   const EntityKind& kind_;
   DictionaryPtr baseline_;
   int32_t id_ = 0;
-  bool created_offline_ = false;
+  bool offline_ = false;  // the source QueryStatus tells of
 };
 
 }  // namespace qxcgl

@@ -29,6 +29,8 @@ constexpr int32_t kDuplicateKey = 457;
 constexpr int32_t kNoCurrentRecord = 3021;
 constexpr int32_t kItemNotFound = 3265;
 constexpr int32_t kObjectClosed = 3704;
+// The library's own: a system-profile category that the profile list lacks.
+constexpr int32_t kUnknownProfileCategory = static_cast<int32_t>(0x80044000u);
 }  // namespace err
 
 struct ErrorInfo {

@@ -22,8 +22,14 @@ namespace qxcgl {
 void Initialize();
 
 // Records the session's offline switch (the registry value of the current
-// user and account set) and the process-wide offline state.
+// user and account set) and the process-wide offline state. A switch that
+// cannot be written stays as it was, without an error.
 void SetOfflineMode(bool offline);
+
+// True when the session's offline switch reads OFFLINE (in any case) after
+// the library's start-up; a switch that is not set or cannot be read reads
+// as online. Reading it back after SetOfflineMode tells whether it took.
+bool ReadOfflineMode();
 
 }  // namespace qxcgl
 

@@ -4,6 +4,7 @@
 #include "core/query_status.h"
 #include "core/record_helpers.h"
 #include "core/walkers.h"
+#include "qxcgl/create.h"
 #include "qxcgl/error.h"
 #include "session/session_context.h"
 
@@ -77,6 +78,50 @@ ObjectPtr Collection::NewEnum() {
     e->Construct(row, xa);
     return Variant(e);
   });
+}
+
+DictionaryPtr Collection::ReadDetail(const Variant& key) {
+  const bool local = ChooseLocalSource();
+  ObjectPtr source = local ? CreateObject(kind_.local_prog_id)
+                           : session::CreateComponent(Variant(transaction_context()), kind_.info_prog_id);
+  Variant record;
+  if (IsNumberKey(key)) {
+    record = Call(source, "GetDetail", {session::GetPropsString(), Variant(CLng(key))});
+  } else if (IsTextKey(key)) {
+    record = Call(source, "GetDetailByNumber", {session::GetPropsString(), key});
+  } else {
+    Raise(err::kInvalidCall);
+  }
+  DictionaryPtr dict = ObjectAs<Dictionary>(record);
+  if (!dict) Raise(err::kInvalidCall);
+  return dict;
+}
+
+int32_t Collection::CheckExistence(const Variant& id,
+                                   std::initializer_list<std::pair<const char*, const Variant&>> searches) {
+  ObjectPtr info = session::CreateComponent(Variant(transaction_context()), kind_.info_prog_id);
+  if (!id.IsMissing()) {
+    Variant id_arg = id;
+    return CLng(Call(info, "ExistenceCheck", {session::GetPropsString(), ByRef(id_arg)}));
+  }
+  for (const auto& [name, value] : searches) {
+    if (!value.IsMissing()) return CLng(Call(info, "ExistenceCheck", {session::GetPropsString(), Named(name, value)}));
+  }
+  return 0;
+}
+
+void Collection::Remove(const Variant& key) {
+  int32_t id = 0;
+  if (IsNumberKey(key))
+    id = CLng(key);
+  else if (IsTextKey(key))
+    id = CheckExistence(Variant::Missing(), {{"Number", key}});
+  if (id == 0) Raise(err::kInvalidCall);
+  ObjectPtr update = session::CreateComponent(Variant(transaction_context()), kind_.update_prog_id);
+  Variant id_arg(id);
+  Call(update, "Delete",
+       {session::GetPropsString(), ByRef(id_arg), Variant(session::GetMachineName()),
+        Variant(session::GetIPAddress())});
 }
 
 }  // namespace qxcgl

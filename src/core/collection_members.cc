@@ -59,7 +59,15 @@ void AddCollectionMember(TypeBuilder& b, CollectionMember m) {
       b.Method("NewEnum", VT::Object, [](Object& o, Params&) { return Variant(Self(o).NewEnum()); });
       b.Enumerator();
       break;
+    case CollectionMember::Remove:
+      b.Method("Remove", VT::Empty, [](Object& o, Params& p) { Self(o).Remove(p[0]); return None(); }, {In("Key")});
+      break;
   }
+}
+
+void AddCollectionMembers(TypeBuilder& b, CollectionMember first, CollectionMember last) {
+  for (auto m = static_cast<int>(first); m <= static_cast<int>(last); ++m)
+    AddCollectionMember(b, static_cast<CollectionMember>(m));
 }
 
 }  // namespace qxcgl

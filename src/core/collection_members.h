@@ -20,9 +20,12 @@ enum class CollectionMember {
   GetNext,           // method
   Count,             // get
   NewEnum,           // method, dispatch id -4
+  Remove,            // method (Key)
 };
 
 void AddCollectionMember(TypeBuilder& b, CollectionMember m);
+// Adds the members from first to last, in the order listed above.
+void AddCollectionMembers(TypeBuilder& b, CollectionMember first, CollectionMember last);
 
 }  // namespace qxcgl
 

@@ -7,11 +7,16 @@
 
 namespace qxcgl {
 
-Entity::Entity(const EntityKind& kind) : kind_(kind), created_offline_(session::GlobalOffline()) {}
+Entity::Entity(const EntityKind& kind) : kind_(kind), offline_(session::GlobalOffline()) {}
 
-// The word is fixed at creation; it is translated when read, so that an
-// entity made per row of a list costs no look-up of the session language.
-std::string Entity::get_QueryStatus() const { return QueryStatusWord(created_offline_); }
+// The word is translated when read, so that an entity made per row of a
+// list costs no look-up of the session language. ForbiddenOffline never
+// clears within the process, so reading "在线" while it is set is the same as
+// resetting the word once.
+std::string Entity::get_QueryStatus() const {
+  const bool forced_online = kind_.offline_table != 0 && session::ForbiddenOffline();
+  return QueryStatusWord(offline_ && !forced_online);
+}
 
 bool Entity::get_ForbiddenOffline() const { return session::ForbiddenOffline(); }
 
@@ -20,26 +25,39 @@ bool Entity::get_Modified() const { return bag().get_ChangeFlag()->get_Modified(
 void Entity::Construct(const DictionaryPtr& dict, const ObjectPtr& xa) {
   baseline_ = dict;
   NewBag(dict, false, nullptr, false);
-  Variant id;
-  if (dict && dict->Lookup(kind_.id_key, &id)) id_ = CLng(id);
+  if (dict) {
+    Variant id;
+    if (dict->Lookup(kind_.id_key, &id))
+      id_ = CLng(id);
+    else if (!kind_.id_needs_key)
+      id_ = 0;
+  }
   SetTransactionContext(xa);
 }
 
 DictionaryPtr Entity::FetchRecord() {
-  ObjectPtr info = session::CreateComponent(Variant(transaction_context()), kind_.info_prog_id);
+  bool local = false;
+  if (kind_.offline_table != 0) {
+    local = session::UseLocalTable(kind_.offline_table);
+    offline_ = local;
+  }
+  ObjectPtr reader = session::CreateComponent(Variant(transaction_context()),
+                                              local ? kind_.local_prog_id : kind_.info_prog_id);
   Variant id(id_);
-  Variant record = Call(info, "GetDetail", {session::GetPropsString(), ByRef(id)});
+  Variant record = Call(reader, "GetDetail", {session::GetPropsString(), ByRef(id)});
   return ObjectAs<Dictionary>(record);
 }
 
 void Entity::Refresh() {
   if (id_ == 0) return;
   baseline_ = FetchRecord();
-  ResetBag(baseline_, false, nullptr, false);
+  ResetBag(baseline_, false, nullptr, kind_.reloaded_mark);
 }
 
 void Entity::SaveChanges() {
-  if (!get_Modified()) return;
+  const bool modified =
+      kind_.save_when == SaveWhen::kDictionaryMarked ? bag().get_Modified() : get_Modified();
+  if (!modified) return;
   ObjectPtr update = session::CreateComponent(Variant(transaction_context()), kind_.update_prog_id);
   DictionaryPtr record = bag().get_Dictionary();
   record->SetItem("MachineName", Variant(session::GetMachineName()));
@@ -50,10 +68,13 @@ void Entity::SaveChanges() {
   } else {
     id_ = CLng(Call(update, "Create", {session::GetPropsString(), Variant(record)}));
   }
+  // The record just written is read back from the server, never from a
+  // local copy that cannot hold it yet.
+  session::ServerOnlyScope server_only;
   Refresh();
 }
 
-void Entity::CancelChanges() { ResetBag(baseline_, false, nullptr, false); }
+void Entity::CancelChanges() { ResetBag(baseline_, false, nullptr, kind_.reloaded_mark); }
 
 std::shared_ptr<Entity> Entity::CloneEntity() const {
   DictionaryPtr copy = bag().get_Dictionary()->Clone();

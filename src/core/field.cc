@@ -1,5 +1,7 @@
 #include "core/field.h"
 
+#include <algorithm>
+
 #include "qxcgl/enumerator.h"
 #include "qxcgl/error.h"
 #include "qxcgl/properties.h"
@@ -14,6 +16,12 @@ FieldRule Range(int32_t low, int32_t high) { return {FieldRule::Kind::Range, {},
 FieldRule Code(int32_t max_length, bool allow_wide) {
   return {FieldRule::Kind::Code, {}, max_length, 0, allow_wide};
 }
+FieldRule OneOf(std::initializer_list<Variant> allowed) {
+  FieldRule r{FieldRule::Kind::OneOf, {}};
+  r.values = allowed;
+  return r;
+}
+FieldRule RefusedWhen(Variant value) { return {FieldRule::Kind::RefusedWhen, std::move(value)}; }
 FieldRule RemovedWhen(Variant value) { return {FieldRule::Kind::RemovedWhen, std::move(value)}; }
 FieldRule NullWhen(Variant value) { return {FieldRule::Kind::NullWhen, std::move(value)}; }
 FieldRule ReadWith(FieldReader reader) {
@@ -37,6 +45,8 @@ FieldDesc::FieldDesc(std::string name_, std::string key_, VT type_, Variant abse
       case FieldRule::Kind::Trim: trim = true; break;
       case FieldRule::Kind::Range: range.emplace(r.low, r.high); break;
       case FieldRule::Kind::Code: code.emplace(r.low, r.wide); break;
+      case FieldRule::Kind::OneOf: one_of = r.values; break;
+      case FieldRule::Kind::RefusedWhen: refused_when = r.value; break;
       case FieldRule::Kind::RemovedWhen: removed_when = r.value; break;
       case FieldRule::Kind::NullWhen: null_when = r.value; break;
       case FieldRule::Kind::Reader: reader = r.reader; break;
@@ -81,6 +91,10 @@ void BagObject::WriteField(const FieldDesc& field, const Variant& value) {
   if (field.upper) v = Variant(ToUpper(CStr(v)));
   if (field.code && !session::IsValidCode(CStr(v), field.code->first, field.code->second))
     Raise(err::kInvalidPropertyValue);
+  if (!field.one_of.empty() &&
+      std::none_of(field.one_of.begin(), field.one_of.end(), [&v](const Variant& a) { return Equals(v, a); }))
+    Raise(err::kInvalidPropertyValue);
+  if (field.refused_when && Equals(v, *field.refused_when)) Raise(err::kInvalidPropertyValue);
   if (field.null_when && Equals(v, *field.null_when)) v = Variant::Null();
   if (field.removed_when)
     props.SetValue(field.key, v, *field.removed_when);

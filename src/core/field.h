@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qxcgl/entity.h"
 
@@ -22,13 +23,16 @@ using FieldGuard = bool (*)(BagObject& self, const Variant& value);
 
 // One write or read rule of a field row; see the factory functions below.
 struct FieldRule {
-  enum class Kind : uint8_t { Vod, Upper, Trim, Range, Code, RemovedWhen, NullWhen, Reader, Guard };
+  enum class Kind : uint8_t {
+    Vod, Upper, Trim, Range, Code, OneOf, RefusedWhen, RemovedWhen, NullWhen, Reader, Guard
+  };
   Kind kind;
   Variant value;
   int32_t low = 0, high = 0;
   bool wide = false;
   FieldReader reader = nullptr;
   FieldGuard guard = nullptr;
+  std::vector<Variant> values{};
 };
 
 // Reads pass the value-or-default conversion with the field's default.
@@ -41,6 +45,10 @@ FieldRule Trim();
 FieldRule Range(int32_t low, int32_t high);
 // A write must be a valid code of at most max_length characters (380).
 FieldRule Code(int32_t max_length, bool allow_wide);
+// A write must equal one of these values (380).
+FieldRule OneOf(std::initializer_list<Variant> allowed);
+// A write of this value raises 380.
+FieldRule RefusedWhen(Variant value);
 // Writing this value removes the key instead.
 FieldRule RemovedWhen(Variant value);
 // Writing this value stores Null instead.
@@ -62,6 +70,8 @@ struct FieldDesc {
   bool trim = false;
   std::optional<std::pair<int32_t, int32_t>> range;
   std::optional<std::pair<int32_t, bool>> code;  // max length, wide characters allowed
+  std::vector<Variant> one_of;                   // empty: any value
+  std::optional<Variant> refused_when;
   std::optional<Variant> removed_when;
   std::optional<Variant> null_when;
   FieldReader reader = nullptr;

@@ -82,6 +82,8 @@ class Env {
   // digits.
   virtual int32_t ProfileInt(std::string_view path, std::string_view section, std::string_view key,
                              int32_t fallback) = 0;
+  // True when `path` names an existing file that is not a directory.
+  virtual bool IsFile(std::string_view path) = 0;
 
   // Shows a message to the user (the message box of the desktop original).
   virtual void ShowMessage(std::string_view text) = 0;

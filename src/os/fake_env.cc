@@ -75,6 +75,11 @@ int32_t FakeEnv::ProfileInt(std::string_view path, std::string_view section, std
   return it == ini_files_.end() ? fallback : ProfileIntFromText(it->second, section, key, fallback);
 }
 
+bool FakeEnv::IsFile(std::string_view path) {
+  std::lock_guard lock(mu_);
+  return ini_files_.find(path) != ini_files_.end();
+}
+
 void FakeEnv::ShowMessage(std::string_view text) {
   std::lock_guard lock(mu_);
   messages_.emplace_back(text);

@@ -36,6 +36,8 @@ class FakeEnv : public Env {
   // `fallback` for any other path.
   int32_t ProfileInt(std::string_view path, std::string_view section, std::string_view key,
                      int32_t fallback) override;
+  // True for the paths set by SetIniFile.
+  bool IsFile(std::string_view path) override;
   void ShowMessage(std::string_view text) override;
 
   // Every registry call returns `code` without effect until called with kRegOk.
@@ -48,6 +50,7 @@ class FakeEnv : public Env {
   void SetProcessId(int32_t pid) { process_id_ = pid; }
   // nullopt unsets the setting.
   void SetSetting(std::string name, std::optional<std::string> value);
+  // Makes `path` an existing file holding `text`.
   void SetIniFile(std::string path, std::string text);
   // The messages shown so far, oldest first.
   std::vector<std::string> messages() const;

@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -101,6 +102,11 @@ class LinuxEnv final : public Env {
                      int32_t fallback) override {
     const auto text = ReadFileText(std::string(path));
     return text ? ProfileIntFromText(*text, section, key, fallback) : fallback;
+  }
+
+  bool IsFile(std::string_view path) override {
+    struct stat info;
+    return ::stat(std::string(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
   }
 
   void ShowMessage(std::string_view text) override { DeliverMessage(text); }

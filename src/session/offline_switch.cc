@@ -6,6 +6,7 @@
 #include "os/env.h"
 #include "qxcgl/convert.h"
 #include "qxcgl/create.h"
+#include "qxcgl/qxcgl.h"
 #include "session/process_state.h"
 #include "session/registry.h"
 #include "session/session_context.h"
@@ -27,6 +28,9 @@ ProcessState<OfflineState>& Holder() {
 
 OfflineState& State() { return Holder().get(); }
 
+// The ServerOnlyScopes open on this thread.
+thread_local int server_only_scopes = 0;
+
 // The account-set database: the name of the switch's value.
 std::string SwitchName() { return ExtractPropsValue(GetPropsString(), "Initial catalog", "="); }
 
@@ -36,6 +40,17 @@ std::string SwitchKey() { return "SoftWare\\Lumora\\LocalDatabase\\" + GetUserNa
 Variant LocalDatabase() {
   const Variant offline = CreateObject("QXCLocalDataBase.QXCOffline");
   return Call(offline, "CreateLocalDBObject");
+}
+
+// True when the registry switch reads OFFLINE; registry errors read as
+// online, errors of the session store pass.
+bool SwitchReadsOffline() {
+  const std::string name = SwitchName();
+  const std::string key = SwitchKey();
+  Variant value;
+  int32_t type = kRegString;
+  Reg().GetKeyValue(os::kHKeyLocalMachine, key, name, value, type);
+  return ToUpper(CStr(value)) == "OFFLINE";
 }
 
 bool AskLocalDatabase(std::string_view question, int32_t number) {
@@ -50,9 +65,13 @@ bool AskLocalDatabase(std::string_view question, int32_t number) {
 
 bool GlobalOffline() { return State().global_offline; }
 
-bool ForbiddenOffline() { return State().forbidden_offline; }
+bool ForbiddenOffline() { return State().forbidden_offline || server_only_scopes > 0; }
 
 void SetForbiddenOffline() { State().forbidden_offline = true; }
+
+ServerOnlyScope::ServerOnlyScope() { ++server_only_scopes; }
+
+ServerOnlyScope::~ServerOnlyScope() { --server_only_scopes; }
 
 bool AskNeedOffline() {
   const Variant base_info = CreateObject("QXSBase.BaseInfo");
@@ -61,12 +80,7 @@ bool AskNeedOffline() {
 }
 
 bool ReadOfflineSwitch() {
-  const std::string name = SwitchName();
-  const std::string key = SwitchKey();
-  Variant value;
-  int32_t type = kRegString;
-  Reg().GetKeyValue(os::kHKeyLocalMachine, key, name, value, type);
-  if (ToUpper(CStr(value)) == "OFFLINE") return true;
+  if (SwitchReadsOffline()) return true;
   State().global_offline = false;
   return false;
 }
@@ -108,3 +122,12 @@ void EnsureStarted() {
 void ResetOfflineStateForTesting() { Holder().Reset(); }
 
 }  // namespace qxcgl::session
+
+namespace qxcgl {
+
+bool ReadOfflineMode() {
+  session::EnsureStarted();
+  return session::SwitchReadsOffline();
+}
+
+}  // namespace qxcgl

@@ -8,6 +8,8 @@
 //                      from the registry switch.
 //   ForbiddenOffline - once set, every read goes to the server; only
 //                      SetForbiddenOffline sets it and nothing clears it.
+//                      A ServerOnlyScope forces it on for one thread for a
+//                      while without touching it.
 //
 // The offline switch of a user and account set is the string value named by
 // the account-set database ("Initial catalog" of the props string) under
@@ -61,6 +63,19 @@ bool GlobalOffline();
 bool ForbiddenOffline();
 // Switches server-only reading on for the rest of the process.
 void SetForbiddenOffline();
+
+// Forces server reads on the calling thread while it lives: ForbiddenOffline
+// reads True, and UseLocalTable / UseLocalItem choose the server without
+// asking. The process switch itself is never touched, so once the scope
+// ends, however it ends, ForbiddenOffline reads as it did before, and a
+// SetForbiddenOffline made meanwhile stays. Other threads are not affected.
+class ServerOnlyScope {
+ public:
+  ServerOnlyScope();
+  ~ServerOnlyScope();
+  ServerOnlyScope(const ServerOnlyScope&) = delete;
+  ServerOnlyScope& operator=(const ServerOnlyScope&) = delete;
+};
 
 // IsNeedOffline(props, True, hostName by reference) of a new QXSBase.BaseInfo.
 bool AskNeedOffline();

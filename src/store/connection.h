@@ -79,6 +79,9 @@ class Connection {
   // What the user should read for this database in messages (the file name).
   virtual const std::string& name() const = 0;
 
+  // True when the connection only reads: every write raises kStoreFailure.
+  virtual bool ReadOnly() const = 0;
+
  protected:
   virtual void BeginOuter(TransactionMode mode) = 0;
   virtual void CommitOuter() = 0;

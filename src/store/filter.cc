@@ -8,10 +8,22 @@ namespace qxcgl::store {
 
 namespace {
 
-// Deepest nesting of parentheses and NOTs, well below what the stack takes.
-constexpr int kMaxDepth = 64;
+// The limits of one text. Each keeps the compiled statement well inside
+// what SQLite runs with its default limits: its parser holds 100 symbols
+// (one level of parentheses takes up to three, and the statement around the
+// filter some more), an expression may be 1000 levels deep (a chain of n
+// conditions is n deep), a statement may bind 32766 parameters (999 before
+// SQLite 3.32) and sort by 2000 terms. A text beyond a limit is refused
+// before any SQL runs.
+//
+// Deepest nesting of parentheses and NOTs.
+constexpr int kMaxDepth = 20;
+// Most conditions (comparisons, LIKE, IN, IS NULL) in one filter.
+constexpr size_t kMaxConditions = 500;
 // Most literals one filter may carry.
-constexpr size_t kMaxValues = 10000;
+constexpr size_t kMaxValues = 1000;
+// Most columns in one sort order.
+constexpr size_t kMaxSortColumns = 64;
 
 // The current word as a known column, quoted as an identifier; moves on.
 std::string TakeColumn(FilterLexer& lexer, const ColumnList& columns) {
@@ -51,7 +63,9 @@ class FilterParser {
    public:
     // offset: where the level opens, for the message.
     Nesting(FilterParser& parser, size_t offset) : parser_(parser) {
-      if (++parser_.depth_ > kMaxDepth) parser_.lexer_.Fail("too deeply nested", offset);
+      if (++parser_.depth_ > kMaxDepth) {
+        parser_.lexer_.Fail("nests deeper than " + std::to_string(kMaxDepth) + " levels", offset);
+      }
     }
     ~Nesting() { --parser_.depth_; }
     Nesting(const Nesting&) = delete;
@@ -98,6 +112,10 @@ class FilterParser {
   }
 
   Condition ParsePredicate() {
+    if (++conditions_ > kMaxConditions) {
+      lexer_.Fail("more than " + std::to_string(kMaxConditions) + " conditions",
+                  lexer_.current().offset);
+    }
     const std::string column = TakeColumn(lexer_, columns_);
     const Token& token = lexer_.current();
     if (token.kind == TokenKind::kCompare) {
@@ -132,7 +150,9 @@ class FilterParser {
   // The current literal as a parameter; moves on.
   std::string TakeValue() {
     const Token& token = lexer_.current();
-    if (params_.size() >= kMaxValues) lexer_.Fail("too many values", token.offset);
+    if (params_.size() >= kMaxValues) {
+      lexer_.Fail("more than " + std::to_string(kMaxValues) + " values", token.offset);
+    }
     switch (token.kind) {
       case TokenKind::kNumber:
       case TokenKind::kText:
@@ -161,6 +181,7 @@ class FilterParser {
   const ColumnList& columns_;
   std::vector<Variant> params_;
   int depth_ = 0;
+  size_t conditions_ = 0;
 };
 
 }  // namespace
@@ -172,11 +193,16 @@ CompiledFilter CompileFilter(std::string_view text, const ColumnList& columns) {
 std::string CompileSort(std::string_view text, const ColumnList& columns) {
   FilterLexer lexer(text, "Sort");
   std::string sql;
+  size_t count = 0;
   while (lexer.current().kind != TokenKind::kEnd) {
     if (!sql.empty()) {
       if (lexer.current().kind != TokenKind::kComma) lexer.FailUnexpected();
       lexer.Advance();
       sql += ", ";
+    }
+    if (++count > kMaxSortColumns) {
+      lexer.Fail("more than " + std::to_string(kMaxSortColumns) + " columns",
+                 lexer.current().offset);
     }
     sql += TakeColumn(lexer, columns);
     if (lexer.TakeKeyword("DESC")) {

@@ -20,6 +20,13 @@
 // Keywords and column names are matched without regard to case. Anything
 // else raises 5 with a description naming the problem and its character
 // position, e.g. `Filter: unknown column "Foo" at 1`.
+//
+// Limits, so that every accepted text also runs on the store: a filter
+// nests at most 20 levels (each NOT and each parenthesis counts) and holds
+// at most 500 predicates and 1000 values in all; a sort names at most 64
+// columns. A text beyond one raises 5 saying which, e.g.
+// `Filter: nests deeper than 20 levels at 61`, `Filter: more than 500
+// conditions at 7001`.
 #ifndef QXCGL_STORE_FILTER_H_
 #define QXCGL_STORE_FILTER_H_
 

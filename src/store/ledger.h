@@ -31,8 +31,9 @@ constexpr std::string_view kCatalogSetting = "catalog";
 // is above the ledger's, and records the last version. Applying the same
 // list again changes nothing. Raises 5 when the versions are not
 // increasing and above 0, and kStoreFailure when the ledger's version is
-// above every version in the list (written by a newer program). A failing
-// migration leaves the ledger as it was.
+// above every version in the list (written by a newer program) or when a
+// read-only ledger needs migrations (it must be upgraded by someone who can
+// write it). A failing migration leaves the ledger as it was.
 void ApplyMigrations(Connection& connection, std::span<const Migration> migrations);
 
 // Creates a ledger file at path (readable and writable by its owner and
@@ -42,15 +43,20 @@ void ApplyMigrations(Connection& connection, std::span<const Migration> migratio
 std::unique_ptr<Connection> CreateLedger(const std::string& path, std::string_view catalog,
                                          std::span<const Migration> migrations);
 
-// Opens the ledger file at path and brings its schema up to date. Raises 5:
+// Opens the ledger file at path and brings its schema up to date; a ledger
+// that cannot be written opens read-only (see OpenSqliteFile). Raises 5:
 // "no ledger file: <path>" when nothing is there, "not a ledger: <path>"
-// for a directory, another SQLite database, a damaged or truncated file or
-// any other file; such a file is left as it was.
+// for a directory, another SQLite database or any file that is no SQLite
+// database. Raises kStoreDamaged: "the ledger is damaged: <path>" for an
+// SQLite database that cannot be read or is shorter than its header says,
+// "the schema version of the ledger is lost: <path>" for a ledger whose
+// tables carry no schema version. Such files are left as they were.
 std::unique_ptr<Connection> OpenLedger(const std::string& path,
                                        std::span<const Migration> migrations);
 
-// True when path is a ledger file that this store can open. Raises only
-// when the file cannot be read at all (kStoreBusy, kStoreFailure).
+// True when path is a ledger file that this store can open; false for a
+// damaged one. Raises only when the file cannot be read at all (kStoreBusy,
+// kStoreFailure).
 bool IsLedger(const std::string& path);
 
 // The value of a setting of the ledger; nothing when it is not set.

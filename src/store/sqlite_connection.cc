@@ -1,7 +1,12 @@
 #include "store/sqlite_connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <unordered_map>
 
@@ -51,6 +56,7 @@ class SqliteConnection final : public Connection {
   int SchemaVersion() override;
   void SetSchemaVersion(int version) override;
   const std::string& name() const override { return name_; }
+  bool ReadOnly() const override { return sqlite3_db_readonly(db_, "main") == 1; }
 
   [[noreturn]] void Fail(int rc) const { RaiseSqliteError(db_, rc, name_); }
   // Takes back a statement that its holder has finished with.
@@ -219,14 +225,60 @@ void SqliteConnection::RollbackOuter() noexcept {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+// False when the file exists and refuses to be opened for writing. Opening
+// it changes nothing.
+bool FileCanBeWritten(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  return errno != EACCES && errno != EPERM && errno != EROFS;
+}
+
+// True when files can be made beside path (the -wal and -shm files).
+bool DirectoryCanBeWritten(const std::string& path) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// path as a URI that opens it read-only and immutable: every byte but
+// unreserved ones and '/' percent-encoded, so that no character of the name
+// reads as part of the URI; an absolute name follows an empty authority.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = path.starts_with('/') ? "file://" : "file:";
+  for (const char c : path) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      uri += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    }
+  }
+  return uri + "?mode=ro&immutable=1";
+}
+
 }  // namespace
 
 std::unique_ptr<Connection> OpenSqliteFile(const std::string& path) {
   // SQLite reads a name beginning "file:" as a URI when URIs are enabled.
-  const std::string file = path.starts_with("file:") ? "./" + path : path;
+  std::string file = path.starts_with("file:") ? "./" + path : path;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  const bool directory_writable = DirectoryCanBeWritten(path);
+  if (!directory_writable || !FileCanBeWritten(path)) {
+    flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    std::error_code ec;
+    if (!directory_writable && !std::filesystem::exists(path + "-wal", ec)) {
+      file = ImmutableUri(path);
+      flags |= SQLITE_OPEN_URI;
+    }
+  }
   sqlite3* db = nullptr;
-  const int rc =
-      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     // The handle exists (for its message) unless memory ran out.
     struct Closer {

@@ -85,13 +85,13 @@ void RaiseSqliteError(sqlite3* db, int rc, const std::string& name) {
       Raise(kStoreBusy, "the ledger is in use by another writer: " + name);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-      Raise(kStoreDamaged, "the ledger file is damaged or not a database: " + name);
+      Raise(kStoreDamaged, "the ledger is damaged: " + name);
     case SQLITE_CANTOPEN:
       Raise(kStoreFailure, "cannot open the ledger file: " + name);
     case SQLITE_FULL:
       Raise(kStoreFailure, "the disk is full: " + name);
     case SQLITE_READONLY:
-      Raise(kStoreFailure, "the ledger cannot be written: " + name);
+      Raise(kStoreFailure, "the ledger is read-only: " + name);
     default:
       Raise(kStoreFailure, "store error in " + name + ": " + message);
   }

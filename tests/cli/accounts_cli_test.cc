@@ -1,4 +1,6 @@
 // qxcgl accounts list | show | add | set | rm | export on a sample ledger.
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "cli/cli_fixture.h"
@@ -120,6 +122,12 @@ TEST_F(CliTest, RmRemovesTheAccount) {
   ExpectError(Run({"accounts", "show", "1901"}), "5");
 }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;
@@ -159,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"show_unknown_id", {"accounts", "show", "--id", "99999"}, 1, "5"},
         FailureCase{"filter_outside_the_grammar",
                     {"accounts", "list", "--filter", "FNumber = '1001'; DROP TABLE t_Account"}, 1, ""},
+        FailureCase{"filter_nested_too_deep", {"accounts", "list", "--filter", Repeat("NOT ", 50) + "FLevel = 1"}, 1, "5"},
+        FailureCase{"filter_with_too_many_conditions",
+                    {"accounts", "list", "--filter", "FLevel = 1" + Repeat(" OR FLevel = 1", 998)}, 1, "5"},
+        FailureCase{"sort_by_too_many_columns", {"accounts", "list", "--sort", "FNumber" + Repeat(", FName", 5999)}, 1, "5"},
         FailureCase{"add_without_name", {"accounts", "add", "1901"}, 2, ""},
         FailureCase{"set_without_assignment", {"accounts", "set", "1001"}, 2, ""},
         FailureCase{"set_assignment_without_value", {"accounts", "set", "1001", "DC"}, 2, ""},
@@ -190,6 +202,8 @@ TEST_F(CliTest, LedgerComesFromTheOptionOrTheEnvironment) {
 }
 
 TEST_F(CliTest, ExportCsvImportsIntoAnotherLedgerUnchanged) {
+  // The sample's accounts have no interest date; this one has.
+  ASSERT_EQ(Run({"accounts", "add", "1901", "x", "LastIntDate=2024-03-01", "intRate=2.5"}).status, 0);
   const CliResult exported = Run({"accounts", "export", "--csv"});
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out.rfind("Number,Name,", 0), 0u) << exported.out.substr(0, 200);
@@ -200,16 +214,36 @@ TEST_F(CliTest, ExportCsvImportsIntoAnotherLedgerUnchanged) {
   const CliResult imported = Run({"--ledger", copy, "accounts", "import", sandbox_.Path("chart.csv")});
   ASSERT_EQ(imported.status, 0) << imported.err;
 
+  // Every column comes back as it was, absent values (null) included; only
+  // the identifiers and row versions are the new ledger's own.
   const Json original = ListJson();
   const Json copied = ParseJson(Run({"--ledger", copy, "accounts", "list", "--json"}).out);
   ASSERT_EQ(copied.items.size(), original.items.size());
+  const std::set<std::string> assigned = {"FAccountID", "FParentID", "FRootID", "FRowVersion"};
   for (size_t i = 0; i < original.items.size(); ++i) {
-    for (const char* key : {"FNumber", "FName", "FFullName", "FLevel", "FDC", "FCurrencyID", "FHelperCode",
-                            "FIsCash", "FIsBank", "FDetail"}) {
-      EXPECT_EQ(copied[i][key].text, original[i][key].text) << original[i]["FNumber"].text << " " << key;
-      EXPECT_EQ(copied[i][key].boolean, original[i][key].boolean) << original[i]["FNumber"].text << " " << key;
+    for (const auto& [key, value] : original[i].members) {
+      if (assigned.contains(key)) continue;
+      const std::string where = original[i]["FNumber"].text + " " + key;
+      ASSERT_TRUE(copied[i].Has(key)) << where;
+      EXPECT_EQ(copied[i][key].type, value.type) << where;
+      EXPECT_EQ(copied[i][key].text, value.text) << where;
+      EXPECT_EQ(copied[i][key].boolean, value.boolean) << where;
     }
   }
+}
+
+// When the report cannot be written, the command says so, and whether its
+// change was saved before.
+TEST_F(CliTest, OutputThatCannotBeWrittenIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const CliResult add = sandbox_.RunWithOutputTo({"accounts", "add", "1901", "x"}, "/dev/full");
+  EXPECT_EQ(add.status, 1);
+  EXPECT_EQ(add.err, "saved; output failed: No space left on device\n");
+  EXPECT_EQ(ShowJson("1901")["FName"].text, "x");
+
+  const CliResult list = sandbox_.RunWithOutputTo({"accounts", "list"}, "/dev/full");
+  EXPECT_EQ(list.status, 1);
+  EXPECT_EQ(list.err, "output failed: No space left on device\n");
 }
 
 TEST_F(CliTest, ExportJsonListsEveryRecord) {

@@ -1,9 +1,11 @@
 #include "cli/cli_sandbox.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +42,12 @@ CliSandbox::CliSandbox() {
 }
 
 CliResult CliSandbox::Run(const std::vector<std::string>& args) const {
+  CliResult result = RunWithOutputTo(args, Path("stdout"));
+  result.out = ReadWhole(Path("stdout"));
+  return result;
+}
+
+CliResult CliSandbox::RunWithOutputTo(const std::vector<std::string>& args, const std::string& out_path) const {
   std::vector<std::string> argv_text = {QXCGL_CLI_PATH};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -51,22 +59,27 @@ CliResult CliSandbox::Run(const std::vector<std::string>& args) const {
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  const std::string out_path = Path("stdout"), err_path = Path("stderr");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + argv_text[0]);
+  const std::string err_path = Path("stderr");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("cannot start " + argv_text[0]);
+  if (pid == 0) {
+    // Only system calls from here on. Without the privilege these
+    // capabilities give root (the drop fails harmlessly for anyone else),
+    // file modes hold.
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
   int wait_status = 0;
   if (::waitpid(pid, &wait_status, 0) != pid) throw std::runtime_error("waitpid failed");
 
   CliResult result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.out = ReadWhole(out_path);
   result.err = ReadWhole(err_path);
   return result;
 }

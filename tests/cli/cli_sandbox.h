@@ -23,8 +23,13 @@ class CliSandbox {
  public:
   CliSandbox();
 
-  // Runs qxcgl with args, standard input from /dev/null.
+  // Runs qxcgl with args, standard input from /dev/null. The run is held to
+  // file modes as an ordinary user is, even when the tests run as root: it
+  // lacks the capabilities that override them.
   CliResult Run(const std::vector<std::string>& args) const;
+  // The same with standard output written to out_path (such as /dev/full);
+  // the result's out is then empty.
+  CliResult RunWithOutputTo(const std::vector<std::string>& args, const std::string& out_path) const;
 
   // The environment of each run: QXCGL_LEDGER (the default ledger path),
   // QXCGL_REGISTRY, QXCGL_LOCALDB, QXCGL_OPLOG, XDG_STATE_HOME,

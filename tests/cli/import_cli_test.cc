@@ -59,8 +59,74 @@ INSTANTIATE_TEST_SUITE_P(
         BadImport{"number_repeated_in_the_file", "Number,Name\n1901,a\n1901,b\n", "457", "line 3"},
         BadImport{"number_repeated_in_other_case", "Number,Name\n19ab,a\n19AB,b\n", "457", "line 3"},
         BadImport{"number_already_in_the_ledger", "Number,Name\n1901,a\n1001,b\n", "457", "line 3"},
-        BadImport{"value_of_the_wrong_type", "Number,Name,CurrencyID\n1901,a,x\n", "13", "line 2"}),
+        BadImport{"value_of_the_wrong_type", "Number,Name,CurrencyID\n1901,a,x\n", "13", "line 2"},
+        BadImport{"bytes_neither_utf8_nor_gb18030", "Number,Name\n1901,a\n1902,\xFF\xFE\n", "5", "line 3"},
+        BadImport{"byte_order_mark_then_gbk", "\xEF\xBB\xBFNumber,Name\n1901,\xB2\xE2\xCA\xD4\n", "5", "line 2"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// "测试" and the like in GB18030 (GBK for these characters).
+constexpr const char* kGbkTest = "\xB2\xE2\xCA\xD4";
+
+struct EncodedImport {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> options;
+  bool noted;        // whether the command says it read GB18030
+  std::string read;  // the name of the account imported
+};
+
+TEST_F(CliTest, ImportReadsUtf8AndGb18030FilesAsAskedOrDetected) {
+  const std::string gbk = std::string("Number,Name\r\n1901,") + kGbkTest + "\r\n";
+  const EncodedImport cases[] = {
+      {"GBK detected", gbk, {}, true, "测试"},
+      {"GBK asked", gbk, {"--encoding", "gbk"}, false, "测试"},
+      {"GB18030 asked", gbk, {"--encoding", "GB18030"}, false, "测试"},
+      {"GB18030 four-byte character", "Number,Name\n1901,\x95\x32\x82\x36\n", {}, true, "𠀀"},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFNumber,Name\n1901,测试\n", {}, false, "测试"},
+      {"UTF-8 asked", "Number,Name\n1901,测试\n", {"--encoding", "utf-8"}, false, "测试"},
+  };
+  const std::string path = sandbox_.Path("chart.csv");
+  for (const EncodedImport& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox_.WriteFile("chart.csv", c.bytes);
+    std::vector<std::string> args = {"accounts", "import", path};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported 1 account\n");
+    EXPECT_EQ(r.err, c.noted ? "note: read " + path + " as GB18030\n" : "");
+    EXPECT_EQ(ShowJson("1901")["FName"].text, c.read);
+    ASSERT_EQ(Run({"accounts", "rm", "1901"}).status, 0);
+  }
+}
+
+TEST_F(CliTest, ImportRefusesTextNotInTheEncodingAskedAndNamesTheLine) {
+  const std::string before = Run({"accounts", "list", "--json"}).out;
+  const std::string gbk = std::string("Number,Name\n1901,a\n1902,") + kGbkTest + "\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string encoding;
+    std::string error;
+  } cases[] = {
+      {"GBK read as UTF-8", gbk, "utf-8", "error 5: line 3: the text is not valid UTF-8\n"},
+      {"a GBK character cut short", gbk.substr(0, gbk.size() - 2), "gbk",
+       "error 5: line 3: the text is not valid GB18030\n"},
+      {"unknown encoding", gbk, "latin1", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox_.WriteFile("chart.csv", c.bytes);
+    const CliResult r = Run({"accounts", "import", sandbox_.Path("chart.csv"), "--encoding", c.encoding});
+    if (c.error.empty()) {
+      ExpectUsageError(r);
+    } else {
+      ExpectError(r, "5");
+      EXPECT_EQ(r.err, c.error);
+    }
+  }
+  EXPECT_EQ(Run({"accounts", "list", "--json"}).out, before);
+}
 
 TEST_F(CliTest, ImportRemovesWhatItSavedWhenALaterSaveFails) {
   // Every row passes the checks; the server refuses the third row's

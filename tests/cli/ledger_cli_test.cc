@@ -1,4 +1,7 @@
-// qxcgl init, offline and typelib, and the help text.
+// qxcgl init, offline and typelib, the help text, and ledgers that cannot
+// be written or read.
+#include <filesystem>
+
 #include "cli/cli_fixture.h"
 
 namespace qxcgl::testing {
@@ -44,6 +47,63 @@ TEST_F(CliTest, OfflineListsFromTheLocalCopyAfterSync) {
   ASSERT_EQ(off.status, 0) << off.err;
   EXPECT_EQ(off.out, "在线\n");
   EXPECT_EQ(Run({"--lang", "ENG", "offline", "status"}).out, "Online\n");
+}
+
+TEST_F(CliTest, OfflineOnWithoutACopyAsksForASync) {
+  const CliResult on = Run({"offline", "on"});
+  ExpectError(on, "5");
+  EXPECT_NE(on.err.find("synchronize"), std::string::npos) << on.err;
+  EXPECT_EQ(Run({"offline", "status"}).out, "在线\n");
+}
+
+// A switch that cannot be written fails the command and changes nothing:
+// the ledger does not mark the host offline either.
+TEST_F(CliTest, OfflineSwitchThatCannotBeWrittenFails) {
+  ASSERT_EQ(Run({"offline", "sync"}).status, 0);
+  const std::string registry = sandbox_.env()["QXCGL_REGISTRY"];
+  std::filesystem::create_directory(sandbox_.Path("registry-dir"));
+  sandbox_.env()["QXCGL_REGISTRY"] = sandbox_.Path("registry-dir");
+  const CliResult on = Run({"offline", "on"});
+  ExpectError(on, "5");
+  EXPECT_EQ(on.err, "error 5: the offline switch could not be saved: the registry file cannot be written (" +
+                        sandbox_.Path("registry-dir") + ")\n");
+
+  sandbox_.env()["QXCGL_REGISTRY"] = registry;
+  EXPECT_EQ(Run({"offline", "status"}).out, "在线\n");
+}
+
+// A ledger that cannot be written, because of its file or its directory,
+// lists as before; a change fails saying why and leaves it as it was.
+TEST_F(CliTest, ReadOnlyLedgerListsAndRefusesChanges) {
+  const std::string folder = sandbox_.Path("books");
+  std::filesystem::create_directory(folder);
+  const std::string ledger = folder + "/books.qxl";
+  std::filesystem::rename(sandbox_.ledger(), ledger);
+  sandbox_.env()["QXCGL_LEDGER"] = ledger;
+  const std::string listed = Run({"accounts", "list", "--json"}).out;
+  const std::string bytes = sandbox_.ReadFile("books/books.qxl");
+  for (const std::string& protect : {folder, ledger}) {
+    SCOPED_TRACE(protect);
+    const WriteProtected protection(protect);
+    const CliResult list = Run({"accounts", "list", "--json"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, listed);
+    const CliResult add = Run({"accounts", "add", "1901", "x"});
+    ExpectError(add, "0x80045000");
+    EXPECT_EQ(add.err, "error 0x80045000: the ledger is read-only: " + ledger + "\n");
+  }
+  EXPECT_EQ(sandbox_.ReadFile("books/books.qxl"), bytes);
+  EXPECT_EQ(Run({"accounts", "list", "--json"}).out, listed);
+}
+
+TEST_F(CliTest, DamagedLedgerSaysSoAndStaysAsItWas) {
+  const std::string bytes = sandbox_.ReadFile("books.qxl");
+  ASSERT_GT(bytes.size(), 8192u);
+  sandbox_.WriteFile("books.qxl", bytes.substr(0, bytes.size() - 4096));
+  const CliResult r = Run({"accounts", "list"});
+  ExpectError(r, "0x80045002");
+  EXPECT_EQ(r.err, "error 0x80045002: the ledger is damaged: " + sandbox_.ledger() + "\n");
+  EXPECT_EQ(sandbox_.ReadFile("books.qxl"), bytes.substr(0, bytes.size() - 4096));
 }
 
 TEST_F(CliTest, OfflineVerbsTakeNoArguments) {

@@ -4,6 +4,7 @@
 
 #include "ledger_fixture.h"
 #include "store/connection_text.h"
+#include "store/errors.h"
 #include "suite/data/account_components.h"
 
 namespace qxcgl::data {
@@ -75,16 +76,20 @@ TEST_F(LedgerFileTest, FilesThatAreNoLedgerRaiseAClearError) {
     bytes.replace(100, 4000, std::string(4000, '\x7f'));
     std::ofstream(damaged, std::ios::binary) << bytes;
   }
-  for (const std::string& path : {text, other, damaged, dir_.File("missing.db")}) {
+  const std::pair<std::string, int32_t> cases[] = {{text, err::kInvalidCall},
+                                                   {other, err::kInvalidCall},
+                                                   {damaged, store::kStoreDamaged},
+                                                   {dir_.File("missing.db"), err::kInvalidCall}};
+  for (const auto& [path, number] : cases) {
     const ErrorInfo login = ErrorInfoOf([&] { LedgerPropsString(path, "bob", "CHS"); });
-    EXPECT_EQ(login.number, err::kInvalidCall) << path;
+    EXPECT_EQ(login.number, number) << path;
     EXPECT_NE(login.description.find(path), std::string::npos) << login.description;
     const std::string props = "Provider=SQLite;Data Source=" + path + ";Initial catalog=X;User ID=bob";
     const ErrorInfo read = ErrorInfoOf([&] {
       Variant options(0), filter(""), sort("");
       Call(Info(), "GetList", {props, ByRef(options), ByRef(filter), ByRef(sort)});
     });
-    EXPECT_EQ(read.number, err::kInvalidCall) << path;
+    EXPECT_EQ(read.number, number) << path;
     EXPECT_EQ(read.description.find("User ID"), std::string::npos) << read.description;
   }
 }

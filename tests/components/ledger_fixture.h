@@ -65,10 +65,13 @@ class LedgerTest : public ::testing::Test {
   ~LedgerTest() override { store::ConnectionPool::Instance().CloseIdle(); }
 
   static Variant Component(const char* prog_id) { return Variant(CreateObject(prog_id)); }
-  static Variant Info() { return Component("QXSGLAccount.AccountInfo"); }
-  static Variant Updater() { return Component("QXSGLAccount.AccountUpdate"); }
+  // The components of the kind that the helpers below call: the account's,
+  // unless the test names another kind's in info_prog_id_ and
+  // update_prog_id_.
+  Variant Info() const { return Component(info_prog_id_); }
+  Variant Updater() const { return Component(update_prog_id_); }
 
-  // Create(props, record), as Account.SaveChanges calls it.
+  // Create(props, record), as an entity's SaveChanges calls it.
   int32_t Create(const DictionaryPtr& record) {
     return CLng(Call(Updater(), "Create", {props_, Variant(record)}));
   }
@@ -81,12 +84,12 @@ class LedgerTest : public ::testing::Test {
     Call(Updater(), "Update", {props_, ByRef(account), Variant(record)});
   }
   // Delete(props, id by reference, machine name, IP address), as
-  // AccountSet.Remove calls it.
+  // a collection's Remove calls it.
   void Delete(int32_t id) {
     Variant account(id);
     Call(Updater(), "Delete", {props_, ByRef(account), Variant("PC-7"), Variant("10.1.2.3")});
   }
-  // GetDetail(props, id by reference), as Account.Refresh calls it.
+  // GetDetail(props, id by reference), as an entity's Refresh calls it.
   DictionaryPtr Detail(int32_t id) {
     Variant account(id);
     return ObjectAs<Dictionary>(Call(Info(), "GetDetail", {props_, ByRef(account)}));
@@ -140,6 +143,8 @@ class LedgerTest : public ::testing::Test {
   os::ScopedEnv scoped_env_{env_};
   std::string ledger_path_ = dir_.File("books.db");
   std::string props_;
+  const char* info_prog_id_ = "QXSGLAccount.AccountInfo";
+  const char* update_prog_id_ = "QXSGLAccount.AccountUpdate";
 };
 
 }  // namespace qxcgl::data

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "account_fixture.h"
+#include "qxcgl/currency_set.h"
 #include "qxcgl/custom_property.h"
 #include "qxcgl/properties.h"
 #include "session/session_context.h"
@@ -18,6 +19,8 @@ TEST_F(AccountTest, CreatingAnyLibraryObjectFirstRunsStartUpOnce) {
   } classes[] = {
       {"Account", [] { return ObjectPtr(Account::New()); }},
       {"AccountSet", [] { return ObjectPtr(AccountSet::New()); }},
+      {"Currencyx", [] { return ObjectPtr(Currencyx::New()); }},
+      {"CurrencySet", [] { return ObjectPtr(CurrencySet::New()); }},
       {"CustomProperty", [] { return ObjectPtr(CustomProperty::New()); }},
       {"CustomPropertySet", [] { return ObjectPtr(CustomPropertySet::New()); }},
       {"WalkCustomPropertySet", [] { return ObjectPtr(WalkCustomPropertySet::New()); }},

@@ -74,5 +74,21 @@ TEST(ProfileIntTest, UnreadableFileGivesTheFallback) {
             kFallback);
 }
 
+TEST(ProfileIntTest, IsFileHoldsForFilesButNotDirectories) {
+  const testing::TempDir dir;
+  std::filesystem::create_directory(dir.File("a-directory"));
+  std::ofstream(dir.File("SpecFun.ini")) << "[Options]\n";
+  std::ofstream(dir.File("empty.ini"));
+  const auto env = NewLinuxEnv();
+  EXPECT_TRUE(env->IsFile(dir.File("SpecFun.ini")));
+  EXPECT_TRUE(env->IsFile(dir.File("empty.ini")));
+  EXPECT_FALSE(env->IsFile(dir.File("a-directory")));
+  EXPECT_FALSE(env->IsFile(dir.File("missing.ini")));
+  FakeEnv fake;
+  fake.SetIniFile("/etc/qxcgl/SpecFun.ini", "");
+  EXPECT_TRUE(fake.IsFile("/etc/qxcgl/SpecFun.ini"));
+  EXPECT_FALSE(fake.IsFile("/etc/qxcgl"));
+}
+
 }  // namespace
 }  // namespace qxcgl::os

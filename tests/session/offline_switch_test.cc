@@ -134,6 +134,33 @@ TEST_F(OfflineTest, ForbiddenOfflineChoosesTheServerWithoutAsking) {
   EXPECT_TRUE(ForbiddenOffline());
 }
 
+TEST_F(OfflineTest, ServerOnlyScopeForcesTheServerWhileItLasts) {
+  WriteSwitch("OFFLINE");
+  local_db_->On("IsTableOffline", Variant(true));
+  try {
+    ServerOnlyScope outer;
+    {
+      ServerOnlyScope inner;
+    }
+    EXPECT_TRUE(ForbiddenOffline()) << "an inner scope ending keeps the outer one";
+    EXPECT_FALSE(UseLocalTable(120));
+    bool other_thread = true;
+    std::thread([&other_thread] { other_thread = ForbiddenOffline(); }).join();
+    EXPECT_FALSE(other_thread);
+    throw AutomationError(3021);
+  } catch (const AutomationError&) {
+  }
+  EXPECT_FALSE(ForbiddenOffline());
+  EXPECT_TRUE(UseLocalTable(120));
+  EXPECT_EQ(offline_->creations(), 1);
+
+  {
+    ServerOnlyScope scope;
+    SetForbiddenOffline();
+  }
+  EXPECT_TRUE(ForbiddenOffline()) << "the process switch set meanwhile stays";
+}
+
 // BaseInfo answering the start-up question.
 class StartupTest : public SessionTest {
  protected:

@@ -129,8 +129,6 @@ const Refused kRefusedFilters[] = {
     {"FDate = #2005-03-01", "Filter: unterminated date at 9"},
     {"FName = x'00'", "Filter: expected a value at 9"},
     {"FName = 'a' \x01", "Filter: unexpected character at 13"},
-    {Repeat("(", 65) + "FLevel = 1" + Repeat(")", 65), "Filter: too deeply nested at 65"},
-    {Repeat("NOT ", 65) + "FLevel = 1", "Filter: too deeply nested at 257"},
 };
 
 TEST(FilterTest, TextsOutsideTheGrammarAreRefusedWithTheirPlace) {
@@ -140,12 +138,92 @@ TEST(FilterTest, TextsOutsideTheGrammarAreRefusedWithTheirPlace) {
   }
 }
 
-TEST(FilterTest, ManyValuesAreRefused) {
-  std::string text = "FLevel IN (0";
-  for (int i = 1; i <= 10000; ++i) text += ",1";
-  text += ")";
-  EXPECT_EQ(RefusalOf([&] { CompileFilter(text, kColumns); }),
-            "Filter: too many values at " + std::to_string(text.size() - 1));
+// The limits of one text, each at its value and one beyond.
+constexpr int kDepth = 20;
+constexpr int kConditions = 500;
+constexpr int kValues = 1000;
+constexpr int kSortColumns = 64;
+
+// `count` conditions joined by `op`.
+std::string Conditions(int count, std::string_view op = " OR ") {
+  std::string text = "FLevel = 1";
+  for (int i = 1; i < count; ++i) text += std::string(op) + "FLevel = 1";
+  return text;
+}
+
+// FLevel IN with `count` values.
+std::string InList(int count) {
+  std::string text = "FLevel IN (1";
+  for (int i = 1; i < count; ++i) text += ", 1";
+  return text + ")";
+}
+
+// `depth` levels of parentheses, each group joined to the next by a
+// condition, alternating AND and OR so that none can be flattened: the
+// deepest SQL a nesting makes.
+std::string NestedGroups(int depth, std::string inner = "FLevel = 1") {
+  for (int level = 0; level < depth; ++level) {
+    inner = "FName = 'x' " + std::string(level % 2 == 0 ? "AND" : "OR") + " (" + inner + ")";
+  }
+  return inner;
+}
+
+std::string SortOf(int columns) {
+  std::string text = "FNumber";
+  for (int i = 1; i < columns; ++i) text += i % 2 == 0 ? ", FName" : ", FLevel DESC";
+  return text;
+}
+
+TEST(FilterTest, TextsBeyondALimitAreRefusedNamingIt) {
+  const std::string in_list = InList(kValues + 1);
+  const Refused cases[] = {
+      {Repeat("(", kDepth + 1) + "FLevel = 1" + Repeat(")", kDepth + 1),
+       "Filter: nests deeper than 20 levels at 21"},
+      {Repeat("NOT ", kDepth + 1) + "FLevel = 1", "Filter: nests deeper than 20 levels at 81"},
+      {NestedGroups(kDepth + 1), "Filter: nests deeper than 20 levels at 347"},
+      {Conditions(kConditions + 1), "Filter: more than 500 conditions at 7001"},
+      {Conditions(kConditions + 1, " AND "), "Filter: more than 500 conditions at 7501"},
+      {in_list, "Filter: more than 1000 values at " + std::to_string(in_list.size() - 1)},
+      {Conditions(kConditions - 1) + " OR " + InList(kValues - kConditions + 2),
+       "Filter: more than 1000 values at 8501"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    EXPECT_EQ(RefusalOf([&] { CompileFilter(c.text, kColumns); }), c.description);
+  }
+  EXPECT_EQ(RefusalOf([&] { CompileSort(SortOf(kSortColumns + 1), kColumns); }),
+            "Sort: more than 64 columns at 643");
+}
+
+// Texts at every limit at once run on the store, joined to a condition of
+// the program's own, in reading and in deleting statements.
+TEST(FilterTest, TextsAtTheLimitsRunOnTheStore) {
+  constexpr Migration kSchema[] = {
+      {1,
+       "CREATE TABLE accounts (FNumber TEXT, FName TEXT, FLevel INTEGER, FDate REAL,"
+       "  FBalance REAL, FDeleted INTEGER);"
+       "INSERT INTO accounts VALUES ('1001', 'x', 1, 38412, 10.5, 0);"}};
+  TempDir dir;
+  std::unique_ptr<Connection> db = CreateLedger(dir.File("f.db"), "test", kSchema);
+  // kConditions conditions carrying kValues values; the longest chain sits
+  // at the bottom of the deepest nesting.
+  const int in_values = kValues - (kConditions - 1);
+  const std::string chain = Conditions(kConditions - kDepth + 1) + " OR " + InList(in_values);
+  const std::string texts[] = {
+      NestedGroups(kDepth - 2, "NOT (" + chain + ")"),
+      Repeat("NOT ", kDepth) + "FLevel = 1",
+      Repeat("NOT (FName = 'x' OR ", kDepth / 2) + "FLevel = 1" + Repeat(")", kDepth / 2),
+  };
+  const std::string order_by = CompileSort(SortOf(kSortColumns), kColumns);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    const CompiledFilter filter =
+        BothOf(ColumnEquals("FLevel", Variant(1)), CompileFilter(text, kColumns));
+    EXPECT_NO_THROW(SelectRows(*db, "accounts", kColumns, filter, order_by));
+    Transaction transaction(*db);
+    EXPECT_NO_THROW(DeleteRows(*db, "accounts", filter));
+  }
+  EXPECT_EQ(CompileFilter(texts[0], kColumns).params.size(), static_cast<size_t>(kValues));
 }
 
 TEST(SortTest, AcceptedTextsCompileToOrderBy) {

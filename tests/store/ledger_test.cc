@@ -1,6 +1,9 @@
 #include "store/ledger.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 namespace qxcgl::store {
 
 using qxcgl::testing::TempDir;
+using qxcgl::testing::WriteProtected;
 namespace {
 
 // Each migration records its version, so the order they ran in shows.
@@ -166,34 +170,125 @@ std::string ForeignDatabaseBytes(const std::string& path) {
   return bytes;
 }
 
-TEST_F(LedgerTest, OtherFilesAreNotLedgersAndStayUntouched) {
+TEST_F(LedgerTest, OtherFilesAreNotLedgersAndDamagedOnesSaySoAndAllStayUntouched) {
   const std::string ledger = FullLedgerBytes(dir_.File("full.db"));
   ASSERT_GT(ledger.size(), 100000u);
+  const std::string not_a_ledger = "not a ledger: " + path_;
+  const std::string damaged = "the ledger is damaged: " + path_;
   const struct {
     const char* name;
     std::string bytes;
+    int32_t number;
+    std::string description;
   } cases[] = {
-      {"empty file", ""},
-      {"text", "Provider=SQLite;Data Source=x\n"},
-      {"garbage", std::string(8192, '\xA5')},
-      {"header only", ledger.substr(0, 100)},
-      {"part of the header", ledger.substr(0, 50)},
-      {"first page", ledger.substr(0, 4096)},
-      {"truncated to half", ledger.substr(0, ledger.size() / 2)},
-      {"one page short", ledger.substr(0, ledger.size() - 4096)},
-      {"zeroed first page", std::string(4096, '\0') + ledger.substr(4096)},
-      {"foreign database", ForeignDatabaseBytes(dir_.File("foreign.db"))},
+      {"empty file", "", err::kInvalidCall, not_a_ledger},
+      {"text", "Provider=SQLite;Data Source=x\n", err::kInvalidCall, not_a_ledger},
+      {"garbage", std::string(8192, '\xA5'), err::kInvalidCall, not_a_ledger},
+      {"zeroed first page", std::string(4096, '\0') + ledger.substr(4096), err::kInvalidCall,
+       not_a_ledger},
+      {"foreign database", ForeignDatabaseBytes(dir_.File("foreign.db")), err::kInvalidCall,
+       not_a_ledger},
+      {"part of the header", ledger.substr(0, 50), kStoreDamaged, damaged},
+      {"header only", ledger.substr(0, 100), kStoreDamaged, damaged},
+      {"first page", ledger.substr(0, 4096), kStoreDamaged, damaged},
+      {"truncated to half", ledger.substr(0, ledger.size() / 2), kStoreDamaged, damaged},
+      {"one page short", ledger.substr(0, ledger.size() - 4096), kStoreDamaged, damaged},
+      {"header and garbage", ledger.substr(0, 100) + std::string(ledger.size() - 100, '\xA5'),
+       kStoreDamaged, damaged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(path_, c.bytes);
     const ErrorInfo error = RaisedBy([&] { OpenLedger(path_, kFirstThree); });
-    EXPECT_EQ(error.number, err::kInvalidCall);
-    EXPECT_EQ(error.description, "not a ledger: " + path_);
+    EXPECT_EQ(error.number, c.number);
+    EXPECT_EQ(error.description, c.description);
     EXPECT_FALSE(IsLedger(path_));
     EXPECT_EQ(ReadBytes(path_), c.bytes);
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
   }
+}
+
+TEST_F(LedgerTest, LedgerThatLostItsSchemaVersionIsRefusedAndLeftAlone) {
+  CreateLedger(path_, "x", kFirstThree);
+  OpenSqliteFile(path_)->Exec("PRAGMA user_version = 0");
+  const std::string bytes = ReadBytes(path_);
+  const ErrorInfo error = RaisedBy([&] { OpenLedger(path_, kFirstThree); });
+  EXPECT_EQ(error.number, kStoreDamaged);
+  EXPECT_EQ(error.description, "the schema version of the ledger is lost: " + path_);
+  EXPECT_EQ(ReadBytes(path_), bytes);
+  EXPECT_EQ(OpenSqliteFile(path_)->SchemaVersion(), 0);
+}
+
+// For its lifetime this thread is held to file modes even when it runs as
+// root: it gives up the capabilities that override them.
+class FileModesHold {
+ public:
+  FileModesHold() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+    dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~FileModesHold() {
+    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  FileModesHold(const FileModesHold&) = delete;
+  FileModesHold& operator=(const FileModesHold&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool dropped_ = false;
+};
+
+// A ledger that cannot be written, whether the file or its directory is
+// protected, opens for reading; a write then fails saying why, and the
+// file stays as it was.
+TEST_F(LedgerTest, ReadOnlyLedgerReadsAndRefusesWrites) {
+  const std::string folder = dir_.File("books");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/ledger.db";
+  CreateLedger(path, "x", kFour);
+  const std::string bytes = ReadBytes(path);
+  for (const std::string& protect : {folder, path}) {
+    SCOPED_TRACE(protect);
+    const WriteProtected protection(protect);
+    const FileModesHold modes;
+    std::unique_ptr<Connection> db = OpenLedger(path, kFour);
+    EXPECT_TRUE(db->ReadOnly());
+    EXPECT_EQ(Applied(*db), Versions({1, 2, 5, 6}));
+    EXPECT_EQ(ReadLedgerSetting(*db, kCatalogSetting), "x");
+    const ErrorInfo error = RaisedBy([&] {
+      Transaction transaction(*db);
+      db->Exec("INSERT INTO applied VALUES (7)");
+      transaction.Commit();
+    });
+    EXPECT_EQ(error.number, kStoreFailure);
+    EXPECT_EQ(error.description, "the ledger is read-only: " + path);
+    EXPECT_TRUE(IsLedger(path));
+  }
+  EXPECT_EQ(ReadBytes(path), bytes);
+  EXPECT_FALSE(OpenLedger(path, kFour)->ReadOnly());
+}
+
+TEST_F(LedgerTest, ReadOnlyLedgerOfAnotherSchemaVersionIsRefusedUnchanged) {
+  CreateLedger(path_, "x", kFirstThree);
+  const std::string bytes = ReadBytes(path_);
+  {
+    const WriteProtected protection(path_);
+    const FileModesHold modes;
+    const ErrorInfo older = RaisedBy([&] { OpenLedger(path_, kFour); });
+    EXPECT_EQ(older.number, kStoreFailure);
+    EXPECT_EQ(older.description,
+              "the ledger has schema version 5, older than this program's (6), and is read-only: "
+              "it must be upgraded by someone who can write it: " +
+                  path_);
+    const Migration first_two[] = {kFirstThree[0], kFirstThree[1]};
+    EXPECT_NE(RaisedBy([&] { OpenLedger(path_, first_two); }).description.find("newer"),
+              std::string::npos);
+  }
+  EXPECT_EQ(ReadBytes(path_), bytes);
+  EXPECT_EQ(Applied(*OpenLedger(path_, kFour)), Versions({1, 2, 5, 6}));
 }
 
 TEST_F(LedgerTest, DirectoryIsNotALedger) {

@@ -47,11 +47,15 @@ TEST_F(OfflineMarksTest, StateDirectoryWithoutLocalDbSetting) {
   EXPECT_TRUE(Ask("IsItemLocal", 3));
 }
 
-TEST_F(OfflineMarksTest, DamagedListIsReportedToTheCaller) {
+// A damaged list is reported to readers; the next mark sets the damaged
+// file aside and starts a new list (it holds only copies and marks).
+TEST_F(OfflineMarksTest, DamagedListIsReportedToTheCallerAndReplacedByTheNextMark) {
   MarkTableOffline(105, true);
   WriteFile(OfflineMarksPath(), "qxcgl-offline 1\ntable 1x\n");
   EXPECT_EQ(RaisedBy([] { Ask("IsTableOffline", 105); }).number, err::kInvalidCall);
-  EXPECT_EQ(RaisedBy([] { MarkTableOffline(7, true); }).number, err::kInvalidCall);
+  MarkTableOffline(7, true);
+  EXPECT_TRUE(Ask("IsTableOffline", 7));
+  EXPECT_FALSE(Ask("IsTableOffline", 105));
 }
 
 TEST_F(OfflineMarksTest, ConcurrentMarksAreAllKept) {

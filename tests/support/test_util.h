@@ -89,6 +89,26 @@ class ScopedSetting {
   std::optional<std::string> previous_;
 };
 
+// Takes the write permission of a file or directory away for the life of
+// the scope and gives its permissions back afterwards. Root ignores it
+// unless it gives up the capabilities that override file modes.
+class WriteProtected {
+ public:
+  explicit WriteProtected(std::string path)
+      : path_(std::move(path)), perms_(std::filesystem::status(path_).permissions()) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(path_, perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
+  }
+  ~WriteProtected() { std::filesystem::permissions(path_, perms_); }
+  WriteProtected(const WriteProtected&) = delete;
+  WriteProtected& operator=(const WriteProtected&) = delete;
+
+ private:
+  std::string path_;
+  std::filesystem::perms perms_;
+};
+
 }  // namespace qxcgl::testing
 
 #endif  // QXCGL_TESTS_SUPPORT_TEST_UTIL_H_

@@ -1,5 +1,8 @@
 #include "account_access.h"
 
+#include <string_view>
+#include <utility>
+
 #include "qxcgl/convert.h"
 #include "qxcgl/create.h"
 #include "qxcgl/properties.h"
@@ -12,6 +15,13 @@ bool IsWritable(const MemberInfo& m) {
 }
 
 std::shared_ptr<Account> ById(AccountSet& set, int32_t id) { return set.Item(Variant(id)); }
+
+// Each field member of Account with its record key, from the class's own
+// table of members.
+#define QXCGL_CLI_FIELD_KEY(name, key, ...) {#name, key},
+constexpr std::pair<std::string_view, std::string_view> kFieldKeys[] = {
+    QXCGL_ACCOUNT_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
+#undef QXCGL_CLI_FIELD_KEY
 
 }  // namespace
 
@@ -69,6 +79,13 @@ std::vector<std::string> WritableMembers() {
     if (IsWritable(m)) names.push_back(m.name);
   }
   return names;
+}
+
+std::string FieldKey(std::string_view member) {
+  for (const auto& [name, key] : kFieldKeys) {
+    if (EqualsNoCase(name, member)) return std::string(key);
+  }
+  return {};
 }
 
 }  // namespace qxcgl::cli

@@ -45,6 +45,11 @@ std::string WritableMemberName(std::string_view name);
 // All those members, in slot order.
 std::vector<std::string> WritableMembers();
 
+// The record key (column name) a field member of Account reads and writes
+// ("FNumber" for Number, any case of the member's name); "" for a member
+// that is no field.
+std::string FieldKey(std::string_view member);
+
 }  // namespace qxcgl::cli
 
 #endif  // QXCGL_TOOLS_QXCGL_ACCOUNT_ACCESS_H_

@@ -8,10 +8,12 @@
 #include "commands.h"
 #include "csv.h"
 #include "json.h"
+#include "output.h"
 #include "qxcgl/enumerator.h"
 #include "qxcgl/object.h"
 #include "record_output.h"
 #include "session.h"
+#include "text_encoding.h"
 
 namespace qxcgl::cli {
 namespace {
@@ -22,11 +24,12 @@ constexpr std::string_view kShowUsage = "qxcgl accounts show NUMBER | --id N [--
 constexpr std::string_view kAddUsage = "qxcgl accounts add NUMBER NAME [MEMBER=VALUE ...]";
 constexpr std::string_view kSetUsage = "qxcgl accounts set NUMBER MEMBER=VALUE ...";
 constexpr std::string_view kRmUsage = "qxcgl accounts rm NUMBER";
-constexpr std::string_view kImportUsage = "qxcgl accounts import FILE.csv";
+constexpr std::string_view kImportUsage = "qxcgl accounts import FILE.csv [--encoding utf-8|gbk|gb18030]";
 constexpr std::string_view kExportUsage = "qxcgl accounts export [--csv | --json]";
 
 constexpr OptionSpec kListOptions[] = {{"--filter", true}, {"--sort", true}, {"--json", false}};
 constexpr OptionSpec kShowOptions[] = {{"--id", true}, {"--json", false}};
+constexpr OptionSpec kImportOptions[] = {{"--encoding", true}};
 constexpr OptionSpec kExportOptions[] = {{"--csv", false}, {"--json", false}};
 
 // Calls visit with the record of each account the list query returns, in
@@ -72,6 +75,7 @@ void WriteAccount(const GlobalOptions& global, std::span<const std::string> args
   for (const Assignment& a : assignments) ApplyAssignment(account, a);
   CheckNumberFree(*set, *account);
   account->SaveChanges();
+  NoteChangeStored();
   PrintAccountTable(std::cout, {RecordOf(*account)});
 }
 
@@ -125,6 +129,7 @@ void Remove(const GlobalOptions& global, std::span<const std::string> args) {
   auto set = NewAccountSet();
   auto account = FindAccount(*set, parsed.operands[0]);
   set->Remove(Variant(account->get_AccountID()));
+  NoteChangeStored();
   std::cout << "Removed account " << account->get_Number() << "\n";
 }
 
@@ -137,24 +142,45 @@ std::string ReadWholeFile(const std::string& path) {
   return text.str();
 }
 
+// The encoding --encoding names; kDetect when it is not given.
+TextEncoding ImportEncoding(const VerbArgs& parsed) {
+  if (!parsed.Has("--encoding")) return TextEncoding::kDetect;
+  const std::optional<TextEncoding> encoding = EncodingNamed(parsed.Value("--encoding"));
+  if (!encoding) throw UsageError("unknown encoding '" + parsed.Value("--encoding") + "'", std::string(kImportUsage));
+  return *encoding;
+}
+
 void Import(const GlobalOptions& global, std::span<const std::string> args) {
-  const VerbArgs parsed = ParseVerbArgs(args, {}, kImportUsage);
+  const VerbArgs parsed = ParseVerbArgs(args, kImportOptions, kImportUsage);
   RequireOperands(parsed, 1, 1, kImportUsage);
-  const std::string text = ReadWholeFile(parsed.operands[0]);
+  const std::string& path = parsed.operands[0];
+  const TextEncoding asked = ImportEncoding(parsed);
+  const DecodedText text = DecodeText(ReadWholeFile(path), asked);
+  if (asked == TextEncoding::kDetect && text.encoding == TextEncoding::kGb18030)
+    std::cerr << "note: read " << path << " as GB18030\n";
   OpenSession(global, kImportUsage);
   auto set = NewAccountSet();
-  const size_t count = ImportAccounts(*set, text);
+  const size_t count = ImportAccounts(*set, text.utf8);
+  NoteChangeStored();
   std::cout << "Imported " << count << (count == 1 ? " account" : " accounts") << "\n";
 }
 
 // CSV with a header of the writable members, so that import reads it back.
+// A member whose record holds no value (Null, or no key) exports as an
+// empty field, which import leaves as a new account has it; its typed
+// value (a date of 1899-12-30, a rate of 0) would come back as a value.
 void ExportCsv(AccountSet& set) {
   const std::vector<std::string> members = WritableMembers();
   WriteCsvRecord(std::cout, members);
   set.Refresh();
-  for (const Variant& account : Each(Variant(set.NewEnum()))) {
+  for (const Variant& item : Each(Variant(set.NewEnum()))) {
+    const DictionaryPtr record = RecordOf(*ObjectAs<Account>(item));
     std::vector<std::string> fields;
-    for (const std::string& member : members) fields.push_back(CellText(GetProp(account, member)));
+    for (const std::string& member : members) {
+      const std::string key = FieldKey(member);
+      const bool absent = !key.empty() && record->ItemOr(key, Variant()).IsEmptyOrNull();
+      fields.push_back(absent ? std::string() : CellText(GetProp(item, member)));
+    }
     WriteCsvRecord(std::cout, fields);
   }
 }

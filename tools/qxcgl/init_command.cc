@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "output.h"
 #include "qxcgl/ledger.h"
 #include "qxcgl/qxcgl.h"
 
@@ -14,6 +15,7 @@ void RunInit(const GlobalOptions&, std::span<const std::string> args) {
   RequireOperands(parsed, 1, 1, kInitUsage);
   Initialize();
   CreateLedger(parsed.operands[0], "", parsed.Has("--sample"));
+  NoteChangeStored();
   std::cout << "Created ledger " << parsed.operands[0] << (parsed.Has("--sample") ? " with the sample chart" : "")
             << "\n";
 }

@@ -1,8 +1,9 @@
 // qxcgl: the command-line front end of the general-ledger objects.
 //
 // Exit status: 0 on success, 1 when the work failed (one line "error N: text"
-// on standard error), 2 for a malformed command line (the problem and a
-// usage line).
+// on standard error) or its output could not be written ("output failed:
+// reason", or "saved; output failed: reason" after a stored change), 2 for a
+// malformed command line (the problem and a usage line).
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -11,6 +12,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "output.h"
 #include "qxcgl/error.h"
 #include "table.h"
 
@@ -40,12 +42,9 @@ void RunVerbGroup(const cli::GlobalOptions& global, std::span<const std::string>
   cli::RunVerb(kGroups, "", global, args, cli::kUsageLine);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Output goes through the streams only; unsynchronised they buffer it.
-  std::ios::sync_with_stdio(false);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+// Runs the command line and returns the exit status; failures are reported
+// on standard error.
+int Run(const std::vector<std::string>& args) {
   try {
     const cli::CommandLine line = cli::ParseCommandLine(args, cli::kUsageLine);
     if (line.global.help || (!line.rest.empty() && line.rest[0] == "help")) {
@@ -53,8 +52,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     RunVerbGroup(line.global, line.rest);
-    std::cout.flush();
-    return std::cout ? 0 : kFailed;
+    return 0;
   } catch (const cli::UsageError& e) {
     std::cerr << "qxcgl: " << cli::PrintableText(e.what()) << "\nusage: " << e.usage() << "\n";
     return kUsage;
@@ -68,4 +66,18 @@ int main(int argc, char** argv) {
     std::cerr << "error: " << cli::PrintableText(e.what()) << "\n";
     return kFailed;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Output goes through the streams only; unsynchronised they buffer it.
+  std::ios::sync_with_stdio(false);
+  cli::StandardOutput out;
+  const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+  const std::string failure = out.Failure();
+  if (status != 0 || failure.empty()) return status;
+  // The work is done; only its report is lost.
+  std::cerr << (cli::ChangeStored() ? "saved; output failed: " : "output failed: ") << failure << "\n";
+  return kFailed;
 }

@@ -1,7 +1,110 @@
 #include "suite/data/currency_components.h"
 
-namespace qxcgl::data {
+#include <memory>
+#include <string>
 
-void RegisterCurrencyComponents() {}
+#include "qxcgl/convert.h"
+#include "qxcgl/error.h"
+#include "store/errors.h"
+#include "suite/data/ledger_schema.h"
+#include "suite/data/record_components.h"
+
+namespace qxcgl::data {
+namespace {
+
+// The first value that sql (with the one parameter id) selects; Empty when
+// it selects no row.
+Variant FirstValue(store::Connection& connection, const std::string& sql, int32_t id) {
+  std::unique_ptr<store::Statement> stmt = connection.Prepare(sql);
+  stmt->Bind(1, Variant(id));
+  return stmt->Step() ? stmt->Column(0) : Variant();
+}
+
+bool IsCodeCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+
+class CurrencyRules final : public KindRules {
+ public:
+  // The base currency stays, and so does a currency that an account uses.
+  void BeforeDelete(store::Connection& connection, const WriteEvent& event) const override {
+    if (IsBase(connection, event.id)) {
+      Raise(store::kRuleBroken,
+            "currency " + event.old_number + " is the base currency and cannot be deleted");
+    }
+    const Variant account = FirstValue(
+        connection, "SELECT FNumber FROM t_Account WHERE FCurrencyID = ? ORDER BY FNumber LIMIT 1", event.id);
+    if (!account.IsEmpty()) {
+      Raise(store::kBrokenReference, "currency " + event.old_number + " is used by account " +
+                                         CStr(account) + " and cannot be deleted");
+    }
+  }
+
+  // A code holds capital letters, digits and _ only, as the Currencyx
+  // object writes it; the base currency keeps the rate 1.
+  void AfterWrite(store::Connection& connection, const WriteEvent& event) const override {
+    if (event.operation == Operation::kDelete) return;
+    for (char c : event.new_number) {
+      if (!IsCodeCharacter(c)) {
+        Raise(store::kRuleBroken, "the currency number " + event.new_number +
+                                      " may hold only the capital letters A to Z, digits and _");
+      }
+    }
+    if (IsBase(connection, event.id) &&
+        CDbl(FirstValue(connection, "SELECT FExchangeRate FROM t_Currency WHERE FCurrencyID = ?", event.id)) != 1.0) {
+      Raise(store::kRuleBroken, "currency " + event.new_number + " is the base currency and keeps the exchange rate 1");
+    }
+  }
+
+ private:
+  static bool IsBase(store::Connection& connection, int32_t id) {
+    return CLng(FirstValue(connection, "SELECT FIsBase FROM t_Currency WHERE FCurrencyID = ?", id)) != 0;
+  }
+};
+
+ColumnSpec Writable(const char* name, VT type, Variant fallback) {
+  return {name, type, std::move(fallback), ColumnRole::kWritable};
+}
+ColumnSpec Filled(const char* name, VT type) { return {name, type, Variant(), ColumnRole::kServerFilled}; }
+
+RecordKind::Description CurrencyDescription() {
+  static const CurrencyRules rules;
+  return {
+      .noun = "currency",
+      .table = schema::kCurrencies,
+      .id_column = "FCurrencyID",
+      .number_column = "FNumber",
+      .number_max_length = 3,
+      .version_column = "FRowVersion",
+      .columns =
+          {
+              Filled("FCurrencyID", VT::Long),
+              Writable("FNumber", VT::String, Variant("")),
+              Writable("FName", VT::String, Variant("")),
+              Writable("FExchangeRate", VT::Double, Variant(1.0)),
+              Writable("FScale", VT::Integer, Variant(int16_t{2})),
+              Filled("FIsBase", VT::Boolean),
+              Filled("FRowVersion", VT::Long),
+              Writable("FOperator", VT::String, Variant("*")),
+              Writable("FFixRate", VT::Integer, Variant(int16_t{0})),
+              Writable("UUID", VT::String, Variant("")),
+          },
+      .search_keys = {{"Number", "FNumber"}},
+      .rules = &rules,
+      .offline_table = 120,
+  };
+}
+
+}  // namespace
+
+const RecordKind& CurrencyKind() {
+  static const RecordKind kind(CurrencyDescription());
+  return kind;
+}
+
+void RegisterCurrencyComponents() {
+  RegisterClass("QXSGLCurrency.CurrencyInfo", InfoFactory({"CurrencyInfo", &CurrencyKind(), ReadSignature{}, {}}));
+  RegisterClass("QXSGLCurrency.CurrencyUpdate", UpdateFactory({"CurrencyUpdate", &CurrencyKind()}));
+  RegisterClass("QXCGLLocal.QXCGLCurrency",
+                LocalReaderFactory({"QXCGLCurrency", &CurrencyKind(), ReadSignature{}}));
+}
 
 }  // namespace qxcgl::data

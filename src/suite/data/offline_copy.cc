@@ -8,6 +8,7 @@
 #include "store/connection_text.h"
 #include "store/ledger.h"
 #include "suite/data/account_components.h"
+#include "suite/data/currency_components.h"
 #include "suite/data/local_database.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/record_components.h"
@@ -17,7 +18,7 @@ namespace qxcgl::data {
 namespace {
 
 // The kinds the local copy holds.
-std::vector<const RecordKind*> OfflineKinds() { return {&AccountKind()}; }
+std::vector<const RecordKind*> OfflineKinds() { return {&AccountKind(), &CurrencyKind()}; }
 
 // The tables of the offline kinds, each after the tables it refers to.
 std::vector<std::string> CopiedTables() {

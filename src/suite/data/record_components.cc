@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "os/env.h"
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
 #include "store/connection_text.h"
@@ -58,10 +59,15 @@ void AddExtras(TypeBuilder& builder, const std::vector<ExtraMember>& extras) {
   for (const ExtraMember& extra : extras) {
     builder.Method(
         extra.name, extra.result,
-        [run = extra.run](Object&, Params& params) {
+        [run = extra.run, write = extra.write](Object&, Params& params) {
           ComponentArgs args(params);
-          store::Lease ledger = LeaseLedger(params[0].AsString());
-          return run(*ledger, args);
+          const std::string& props = params[0].AsString();
+          store::Lease ledger = LeaseLedger(props);
+          if (!write) return run(*ledger, args);
+          store::Transaction transaction(*ledger);
+          Variant result = write(*ledger, CallerOf(props), args);
+          transaction.Commit();
+          return result;
         },
         WithProps(extra.params));
   }
@@ -269,6 +275,11 @@ ObjectFactory ServiceFactory(ServiceSpec layout) {
 
 store::Lease LeaseLedger(std::string_view props) {
   return store::ConnectionPool::Instance().Acquire(props, LedgerMigrations());
+}
+
+WriteContext CallerOf(std::string_view props) {
+  os::Env& env = os::Env::Current();
+  return {UserOf(props), ToUpper(env.ComputerName().value_or("")), env.IpAddress()};
 }
 
 }  // namespace qxcgl::data

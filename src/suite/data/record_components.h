@@ -18,17 +18,21 @@
 #include "qxcgl/create.h"
 #include "store/pool.h"
 #include "suite/data/record_kind.h"
+#include "suite/data/record_writer.h"
 
 namespace qxcgl::data {
 
 // A member a kind adds beyond the protocol. It runs on a connection to the
 // ledger that the props string (its first argument) names; args are the
-// arguments after the props string.
+// arguments after the props string. A member that writes sets `write`
+// instead of `run`: it runs inside one transaction of the ledger (all or
+// nothing), told who writes for the audit table (CallerOf the props).
 struct ExtraMember {
   std::string name;
   VT result = VT::Variant;
   std::vector<ParamInfo> params;
   std::function<Variant(store::Connection& ledger, ComponentArgs& args)> run;
+  std::function<Variant(store::Connection& ledger, const WriteContext& caller, ComponentArgs& args)> write = nullptr;
 };
 
 // An Info component: GetList, GetDetail and GetDetailByNumber with the
@@ -81,6 +85,11 @@ ObjectFactory ServiceFactory(ServiceSpec desc);
 
 // A connection to the ledger that props names, from the shared pool.
 store::Lease LeaseLedger(std::string_view props);
+
+// Who writes when a call carries no machine of its own: the User ID of
+// props and the name (in upper case) and address of this machine, where
+// the components run in the caller's process.
+WriteContext CallerOf(std::string_view props);
 
 }  // namespace qxcgl::data
 

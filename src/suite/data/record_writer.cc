@@ -25,19 +25,6 @@ const char* OperationName(Operation operation) {
   return "";
 }
 
-void RecordAudit(store::Connection& connection, const RecordKind& kind, int32_t id,
-                 Operation operation, const WriteContext& context) {
-  static const store::ColumnList kColumns = {"FKind",        "FRecordID",  "FOperation",
-                                             "FUser",        "FMachineName", "FIPAddress"};
-  store::InsertRow(connection, schema::kAudit, kColumns,
-                   {{"FKind", Variant(kind.noun())},
-                    {"FRecordID", Variant(id)},
-                    {"FOperation", Variant(OperationName(operation))},
-                    {"FUser", Variant(context.user)},
-                    {"FMachineName", Variant(context.machine_name)},
-                    {"FIPAddress", Variant(context.ip_address)}});
-}
-
 std::string NumberOf(const RecordKind& kind, const store::ColumnValues& values) {
   for (const auto& [column, value] : values) {
     if (column == kind.number_column()) return value.IsString() ? value.AsString() : CStr(value);
@@ -108,10 +95,23 @@ Variant VersionRead(const RecordKind& kind, const Dictionary& record) {
 void AfterWrite(store::Connection& connection, const RecordKind& kind, const WriteEvent& event,
                 const WriteContext& context) {
   if (kind.rules() != nullptr) kind.rules()->AfterWrite(connection, event);
-  RecordAudit(connection, kind, event.id, event.operation, context);
+  RecordAudit(connection, kind.noun(), event.id, event.operation, context);
 }
 
 }  // namespace
+
+void RecordAudit(store::Connection& connection, std::string_view noun, int32_t id, Operation operation,
+                 const WriteContext& context) {
+  static const store::ColumnList kColumns = {"FKind",        "FRecordID",  "FOperation",
+                                             "FUser",        "FMachineName", "FIPAddress"};
+  store::InsertRow(connection, schema::kAudit, kColumns,
+                   {{"FKind", Variant(noun)},
+                    {"FRecordID", Variant(id)},
+                    {"FOperation", Variant(OperationName(operation))},
+                    {"FUser", Variant(context.user)},
+                    {"FMachineName", Variant(context.machine_name)},
+                    {"FIPAddress", Variant(context.ip_address)}});
+}
 
 int32_t CreateRecord(store::Connection& connection, const RecordKind& kind,
                      const Dictionary& record, const WriteContext& context) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "qxcgl/dictionary.h"
 #include "store/connection.h"
@@ -31,6 +32,11 @@ int32_t CreateRecord(store::Connection& connection, const RecordKind& kind,
 // when there is no record `id`, and as CreateRecord.
 void UpdateRecord(store::Connection& connection, const RecordKind& kind, int32_t id,
                   const Dictionary& record, const WriteContext& context);
+
+// Records a write of record `id` of the kind named `noun` in the audit
+// table, in the caller's transaction.
+void RecordAudit(store::Connection& connection, std::string_view noun, int32_t id, Operation operation,
+                 const WriteContext& context);
 
 // Deletes record `id` with its child rows. Raises 5 when there is none, and
 // whatever the kind's rules raise.
