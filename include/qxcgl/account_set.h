@@ -35,7 +35,6 @@ class AccountSet : public Collection {
   // A new unsaved account.
   std::shared_ptr<Account> CreateNew(const Variant& number = Variant::Missing(),
                                      const Variant& name = Variant::Missing());
-  void Remove(const Variant& key);
   // Whether sub is root or under it by number; both may be identifiers,
   // then both variables receive the accounts' numbers.
   bool IsSubAcct(Variant& root, Variant& sub);

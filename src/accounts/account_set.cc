@@ -45,19 +45,7 @@ RecordsetPtr AccountSet::FetchList(const ObjectPtr& component, bool local) {
 }
 
 std::shared_ptr<Account> AccountSet::Item(const Variant& key) {
-  bool local = ChooseLocalSource();
-  ObjectPtr source = local ? CreateObject(kind().local_prog_id)
-                           : session::CreateComponent(Variant(transaction_context()), kind().info_prog_id);
-  Variant record;
-  if (IsNumberKey(key)) {
-    record = Call(source, "GetDetail", {session::GetPropsString(), Variant(CLng(key))});
-  } else if (IsTextKey(key)) {
-    record = Call(source, "GetDetailByNumber", {session::GetPropsString(), key});
-  } else {
-    Raise(err::kInvalidCall);
-  }
-  DictionaryPtr dict = ObjectAs<Dictionary>(record);
-  if (!dict) Raise(err::kInvalidCall);  // the key resolves to no record
+  DictionaryPtr dict = ReadDetail(key);
   ObjectPtr items = session::CreateComponent(Variant(transaction_context()), kItemInfo);
   Variant rows = Call(items, "GetListByAccount", {session::GetPropsString(), dict->Item("FAccountID")});
   RecordsetPtr rs = ObjectAs<Recordset>(rows);
@@ -67,17 +55,7 @@ std::shared_ptr<Account> AccountSet::Item(const Variant& key) {
 }
 
 int32_t AccountSet::ExistenceCheck(const Variant& account_id, const Variant& number, const Variant& helper_code) {
-  // The component is made first, whether or not an argument is given.
-  ObjectPtr info = session::CreateComponent(Variant(transaction_context()), kind().info_prog_id);
-  if (!account_id.IsMissing()) {
-    Variant id = account_id;
-    return CLng(Call(info, "ExistenceCheck", {session::GetPropsString(), ByRef(id)}));
-  }
-  if (!number.IsMissing())
-    return CLng(Call(info, "ExistenceCheck", {session::GetPropsString(), Named("Number", number)}));
-  if (!helper_code.IsMissing())
-    return CLng(Call(info, "ExistenceCheck", {session::GetPropsString(), Named("HelperCode", helper_code)}));
-  return 0;
+  return CheckExistence(account_id, {{"Number", number}, {"HelperCode", helper_code}});
 }
 
 std::shared_ptr<Account> AccountSet::CreateNew(const Variant& number, const Variant& name) {
@@ -85,19 +63,6 @@ std::shared_ptr<Account> AccountSet::CreateNew(const Variant& number, const Vari
   if (!number.IsMissing()) account->put_Number(CStr(number));
   if (!name.IsMissing()) account->put_Name(CStr(name));
   return account;
-}
-
-void AccountSet::Remove(const Variant& key) {
-  int32_t id = 0;
-  if (IsNumberKey(key))
-    id = CLng(key);
-  else if (IsTextKey(key))
-    id = ExistenceCheck(Variant::Missing(), key);
-  if (id == 0) Raise(err::kInvalidCall);
-  ObjectPtr update = session::CreateComponent(Variant(transaction_context()), kind().update_prog_id);
-  Variant id_arg(id);
-  Call(update, "Delete",
-       {session::GetPropsString(), ByRef(id_arg), Variant(session::GetMachineName()), Variant(session::GetIPAddress())});
 }
 
 bool AccountSet::IsSubAcct(Variant& root, Variant& sub) {
@@ -141,7 +106,7 @@ const TypeInfo* AccountSet::ClassInfo() {
              {Opt("AccountID"), Opt("Number"), Opt("HelperCode")});
     b.Method("CreateNew", VT::Object, [](Object& o, Params& p) { return Variant(Self(o).CreateNew(p[0], p[1])); },
              {Opt("Number"), Opt("Name")});
-    b.Method("Remove", VT::Empty, [](Object& o, Params& p) { Self(o).Remove(p[0]); return None(); }, {In("Key")});
+    QXCGL_COLLECTION_MEMBER(Remove)
     b.Method("IsSubAcct", VT::Boolean, [](Object& o, Params& p) { return Variant(Self(o).IsSubAcct(p[0], p[1])); },
              {Ref("RootAcct"), Ref("SubAcct")});
     b.Method("IsChildAcct", VT::Boolean, [](Object& o, Params& p) { return Variant(Self(o).IsChildAcct(p[0], p[1])); },

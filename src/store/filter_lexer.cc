@@ -107,11 +107,19 @@ void FilterLexer::FailUnexpected() const {
 }
 
 std::string FilterLexer::Quote(std::string_view source) {
-  if (source.size() <= kMaxQuoted) return "\"" + std::string(source) + "\"";
-  size_t cut = kMaxQuoted;
-  // Cut on a character boundary: source[cut] must begin a character.
-  while (cut > 0 && (static_cast<unsigned char>(source[cut]) & 0xC0) == 0x80) --cut;
-  return "\"" + std::string(source.substr(0, cut)) + "...\"";
+  size_t cut = source.size();
+  if (cut > kMaxQuoted) {
+    cut = kMaxQuoted;
+    // Cut on a character boundary: source[cut] must begin a character.
+    while (cut > 0 && (static_cast<unsigned char>(source[cut]) & 0xC0) == 0x80) --cut;
+  }
+  std::string quoted;
+  quoted.reserve(cut + 5);
+  quoted.push_back('"');
+  quoted.append(source.substr(0, cut));
+  if (cut < source.size()) quoted.append("...");
+  quoted.push_back('"');
+  return quoted;
 }
 
 Token FilterLexer::Scan() {

@@ -122,6 +122,9 @@ TEST_F(IntegrityTest, NumbersAreUniqueWithoutRegardToCase) {
   EXPECT_NE(lower.description.find("account number abc already exists as ABC"), std::string::npos)
       << lower.description;
 
+  EXPECT_EQ(DetailByNumber("abc")->Item("FAccountID"), Variant(upper));  // found so too
+  EXPECT_EQ(Call(Info(), "ExistenceCheck", {props_, Named("Number", Variant("aBc"))}), Variant(upper));
+
   const int32_t sub = CreateAccount("abc01", "sub");
   EXPECT_EQ(Detail(sub)->Item("FParentID"), Variant(upper));
   EXPECT_EQ(Detail(upper)->Item("FDetail"), Variant(false));

@@ -133,7 +133,7 @@ class RecordReader : public Base {
   DictionaryPtr GetDetailByNumber(const std::string& props, ComponentArgs& args) override {
     if (!kind().has_number() || args.missing(0) || args[0].IsEmptyOrNull()) return nullptr;
     const std::string number = CStr(args[0]);
-    return Found(props, store::ColumnEquals(kind().number_column(), Variant(number)), number);
+    return Found(props, SameText(kind().number_column(), number), number);
   }
 
  protected:
@@ -157,6 +157,13 @@ class RecordReader : public Base {
 
 class RecordInfo final : public RecordReader<InfoComponent, InfoSpec, LedgerSource> {
  public:
+  // Numbers are unique without regard to case, so they are found so too;
+  // other search keys match exactly.
+  store::CompiledFilter SearchFilter(const std::string& column, const std::string& value) const {
+    return column == kind().number_column() ? SameText(column, value)
+                                            : store::ColumnEquals(column, Variant(value));
+  }
+
   using RecordReader::RecordReader;
 
   static TypeInfo Describe(const InfoSpec& layout) {
@@ -181,7 +188,7 @@ class RecordInfo final : public RecordReader<InfoComponent, InfoSpec, LedgerSour
       if (value.IsEmptyOrNull()) return 0;
       const store::CompiledFilter where =
           i == 0 ? store::ColumnEquals(kind().id_column(), Variant(CLng(value)))
-                 : store::ColumnEquals(kind().search_keys()[i - 1].column, Variant(CStr(value)));
+                 : SearchFilter(kind().search_keys()[i - 1].column, CStr(value));
       return FindRecordId(*LeaseLedger(props), kind(), where);
     }
     return 0;

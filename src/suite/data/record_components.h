@@ -44,9 +44,11 @@ struct ExtraMember {
 //     (blank: by number, else by identifier). Filter and sort name the
 //     kind's columns in the store's filter language; other text raises 5.
 //   GetDetail(ID) / GetDetailByNumber(Number): the record with its child
-//     lists, or Nothing when there is none.
+//     lists, or Nothing when there is none. Numbers match without regard
+//     to case, as they are unique so.
 //   ExistenceCheck(ID) or ExistenceCheck(<search key>:=value): the
-//     identifier of the first matching record, 0 when none matches.
+//     identifier of the first matching record, 0 when none matches (the
+//     number without regard to case, other keys exactly).
 struct InfoSpec {
   std::string class_name;
   const RecordKind* kind = nullptr;
