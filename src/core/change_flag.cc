@@ -13,7 +13,9 @@ namespace {
 // The key a caller's key is stored under: "K" & key, where Null and Empty
 // add nothing, as they do in a text concatenation.
 std::string StoredKey(const Variant& key) {
-  return key.IsEmptyOrNull() ? std::string("K") : "K" + CStr(key);
+  std::string stored = "K";
+  if (!key.IsEmptyOrNull()) stored += CStr(key);
+  return stored;
 }
 
 class ChildWalker : public PositionWalker {

@@ -238,9 +238,8 @@ bool FileCanBeWritten(const std::string& path) {
 
 // True when files can be made beside path (the -wal and -shm files).
 bool DirectoryCanBeWritten(const std::string& path) {
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  if (dir.empty()) dir = ".";
-  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  const std::string dir = std::filesystem::path(path).parent_path().string();
+  return ::faccessat(AT_FDCWD, dir.empty() ? "." : dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // path as a URI that opens it read-only and immutable: every byte but
