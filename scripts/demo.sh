@@ -60,6 +60,13 @@ step "A bad write is refused with an automation error, and nothing changes"
 run accounts set 190101 DC=2 || echo "(exit status $?)"
 run accounts list --filter "FNumber LIKE '1901%'"
 
+step "A value of the system profile, and the accounting periods of that year"
+run profile get GL CurrentYear
+run periods
+
+step "Add a currency (its code, rate and operator pass the Currencyx object's rules)"
+run currencies add GBP 英镑 ExchangeRate=9.1 'Operator=*'
+
 step "Copy the ledger to the local offline database and go offline"
 run offline sync
 run offline on

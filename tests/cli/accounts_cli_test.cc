@@ -128,63 +128,52 @@ std::string Repeat(const std::string& piece, int times) {
   return text;
 }
 
-struct FailureCase {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  std::string error;  // the error number for status 1; "" for any
-  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class CliFailureTest : public CliTest, public ::testing::WithParamInterface<FailureCase> {};
+class CliFailureTest : public CliTest, public ::testing::WithParamInterface<BadCommand> {};
 
 TEST_P(CliFailureTest, ReportsAndChangesNothing) {
-  const FailureCase& c = GetParam();
+  const BadCommand& c = GetParam();
   const CliResult before = Run({"accounts", "list", "--json"});
-  const CliResult r = Run(c.args);
-  if (c.status == 2) {
-    ExpectUsageError(r);
-  } else {
-    ExpectError(r, c.error);
-  }
+  ExpectFailure(Run(c.args), c);
   EXPECT_EQ(Run({"accounts", "list", "--json"}).out, before.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Accounts, CliFailureTest,
     ::testing::Values(
-        FailureCase{"add_existing_number", {"accounts", "add", "1001", "x"}, 1, "457"},
-        FailureCase{"add_number_member_taken", {"accounts", "add", "1901", "x", "Number=1002"}, 1, "457"},
-        FailureCase{"add_bad_dc", {"accounts", "add", "1901", "x", "DC=2"}, 1, "380"},
-        FailureCase{"add_unknown_member", {"accounts", "add", "1901", "x", "Colour=red"}, 1, "438"},
-        FailureCase{"add_read_only_member", {"accounts", "add", "1901", "x", "FullName=y"}, 1, "438"},
-        FailureCase{"add_bad_number_text", {"accounts", "add", "1901", "x", "CurrencyID=two"}, 1, "13"},
-        FailureCase{"set_number_of_another_account", {"accounts", "set", "1001", "Number=1002"}, 1, "457"},
-        FailureCase{"set_bad_dc", {"accounts", "set", "1001", "Name=y", "DC=2"}, 1, "380"},
-        FailureCase{"set_unknown_account", {"accounts", "set", "9999", "Name=y"}, 1, "5"},
-        FailureCase{"rm_unknown_account", {"accounts", "rm", "9999"}, 1, "5"},
-        FailureCase{"show_unknown_account", {"accounts", "show", "9999"}, 1, "5"},
-        FailureCase{"show_unknown_id", {"accounts", "show", "--id", "99999"}, 1, "5"},
-        FailureCase{"filter_outside_the_grammar",
-                    {"accounts", "list", "--filter", "FNumber = '1001'; DROP TABLE t_Account"}, 1, ""},
-        FailureCase{"filter_nested_too_deep", {"accounts", "list", "--filter", Repeat("NOT ", 50) + "FLevel = 1"}, 1, "5"},
-        FailureCase{"filter_with_too_many_conditions",
-                    {"accounts", "list", "--filter", "FLevel = 1" + Repeat(" OR FLevel = 1", 998)}, 1, "5"},
-        FailureCase{"sort_by_too_many_columns", {"accounts", "list", "--sort", "FNumber" + Repeat(", FName", 5999)}, 1, "5"},
-        FailureCase{"add_without_name", {"accounts", "add", "1901"}, 2, ""},
-        FailureCase{"set_without_assignment", {"accounts", "set", "1001"}, 2, ""},
-        FailureCase{"set_assignment_without_value", {"accounts", "set", "1001", "DC"}, 2, ""},
-        FailureCase{"rm_two_numbers", {"accounts", "rm", "1001", "1002"}, 2, ""},
-        FailureCase{"show_id_not_a_number", {"accounts", "show", "--id", "x"}, 2, ""},
-        FailureCase{"unknown_option", {"accounts", "list", "--all"}, 2, ""},
-        FailureCase{"unknown_accounts_verb", {"accounts", "rename"}, 2, ""},
-        FailureCase{"missing_accounts_verb", {"accounts"}, 2, ""},
-        FailureCase{"unknown_verb", {"ledgers"}, 2, ""},
-        FailureCase{"no_verb", {}, 2, ""},
-        FailureCase{"unknown_global_option", {"--verbose", "accounts", "list"}, 2, ""},
-        FailureCase{"unknown_language", {"--lang", "FR", "accounts", "list"}, 2, ""},
-        FailureCase{"export_two_formats", {"accounts", "export", "--csv", "--json"}, 2, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+        BadCommand{"add_existing_number", {"accounts", "add", "1001", "x"}, 1, "error 457: "},
+        BadCommand{"add_number_member_taken", {"accounts", "add", "1901", "x", "Number=1002"}, 1, "error 457: "},
+        BadCommand{"add_bad_dc", {"accounts", "add", "1901", "x", "DC=2"}, 1, "error 380: "},
+        BadCommand{"add_unknown_member", {"accounts", "add", "1901", "x", "Colour=red"}, 1, "error 438: "},
+        BadCommand{"add_read_only_member", {"accounts", "add", "1901", "x", "FullName=y"}, 1, "error 438: "},
+        BadCommand{"add_bad_number_text", {"accounts", "add", "1901", "x", "CurrencyID=two"}, 1, "error 13: "},
+        BadCommand{"set_number_of_another_account", {"accounts", "set", "1001", "Number=1002"}, 1, "error 457: "},
+        BadCommand{"set_bad_dc", {"accounts", "set", "1001", "Name=y", "DC=2"}, 1, "error 380: "},
+        BadCommand{"set_unknown_account", {"accounts", "set", "9999", "Name=y"}, 1, "error 5: "},
+        BadCommand{"rm_unknown_account", {"accounts", "rm", "9999"}, 1, "error 5: "},
+        BadCommand{"show_unknown_account", {"accounts", "show", "9999"}, 1, "error 5: "},
+        BadCommand{"show_unknown_id", {"accounts", "show", "--id", "99999"}, 1, "error 5: "},
+        BadCommand{"filter_outside_the_grammar",
+                   {"accounts", "list", "--filter", "FNumber = '1001'; DROP TABLE t_Account"}, 1, "error "},
+        BadCommand{"filter_nested_too_deep",
+                   {"accounts", "list", "--filter", Repeat("NOT ", 50) + "FLevel = 1"}, 1, "error 5: "},
+        BadCommand{"filter_with_too_many_conditions",
+                   {"accounts", "list", "--filter", "FLevel = 1" + Repeat(" OR FLevel = 1", 998)}, 1, "error 5: "},
+        BadCommand{"sort_by_too_many_columns",
+                   {"accounts", "list", "--sort", "FNumber" + Repeat(", FName", 5999)}, 1, "error 5: "},
+        BadCommand{"add_without_name", {"accounts", "add", "1901"}, 2, ""},
+        BadCommand{"set_without_assignment", {"accounts", "set", "1001"}, 2, ""},
+        BadCommand{"set_assignment_without_value", {"accounts", "set", "1001", "DC"}, 2, ""},
+        BadCommand{"rm_two_numbers", {"accounts", "rm", "1001", "1002"}, 2, ""},
+        BadCommand{"show_id_not_a_number", {"accounts", "show", "--id", "x"}, 2, ""},
+        BadCommand{"unknown_option", {"accounts", "list", "--all"}, 2, ""},
+        BadCommand{"unknown_accounts_verb", {"accounts", "rename"}, 2, ""},
+        BadCommand{"missing_accounts_verb", {"accounts"}, 2, ""},
+        BadCommand{"unknown_verb", {"ledgers"}, 2, ""},
+        BadCommand{"no_verb", {}, 2, ""},
+        BadCommand{"unknown_global_option", {"--verbose", "accounts", "list"}, 2, ""},
+        BadCommand{"unknown_language", {"--lang", "FR", "accounts", "list"}, 2, ""},
+        BadCommand{"export_two_formats", {"accounts", "export", "--csv", "--json"}, 2, ""}),
+    BadCommandName);
 
 TEST_F(CliTest, LedgerComesFromTheOptionOrTheEnvironment) {
   const std::vector<std::string> numbers = Numbers();

@@ -63,6 +63,28 @@ inline void ExpectUsageError(const CliResult& r) {
   EXPECT_NE(r.err.find("\nusage: qxcgl"), std::string::npos) << r.err;
 }
 
+// A command line that must fail: with status 2 a usage error, with status 1
+// an error whose line on standard error starts with `error`.
+struct BadCommand {
+  const char* name;
+  std::vector<std::string> args;
+  int status = 1;
+  std::string error;
+  friend void PrintTo(const BadCommand& c, std::ostream* os) { *os << c.name; }
+};
+
+inline void ExpectFailure(const CliResult& r, const BadCommand& c) {
+  if (c.status == 2) {
+    ExpectUsageError(r);
+    return;
+  }
+  ExpectError(r, "");
+  EXPECT_EQ(r.err.substr(0, c.error.size()), c.error);
+}
+
+// The name of a case of a suite parameterised by BadCommand.
+inline std::string BadCommandName(const ::testing::TestParamInfo<BadCommand>& info) { return info.param.name; }
+
 }  // namespace qxcgl::testing
 
 #endif  // QXCGL_TESTS_CLI_CLI_FIXTURE_H_

@@ -170,5 +170,34 @@ TEST_F(CliTest, HelpListsTheCommands) {
   EXPECT_NE(r.out.find("accounts import FILE.csv"), std::string::npos);
 }
 
+// Every verb explains itself, with --help after it or through help.
+TEST_F(CliTest, EveryVerbHasHelp) {
+  const std::vector<std::vector<std::string>> verbs = {
+      {"init"},
+      {"accounts"}, {"accounts", "list"}, {"accounts", "show"}, {"accounts", "add"}, {"accounts", "set"},
+      {"accounts", "rm"}, {"accounts", "import"}, {"accounts", "export"},
+      {"currencies"}, {"currencies", "list"}, {"currencies", "show"}, {"currencies", "add"},
+      {"currencies", "set"}, {"currencies", "rm"}, {"currencies", "export"},
+      {"profile"}, {"profile", "list"}, {"profile", "get"}, {"profile", "set"},
+      {"periods"}, {"periods", "set"}, {"period"},
+      {"offline"}, {"offline", "status"}, {"offline", "on"}, {"offline", "off"}, {"offline", "sync"},
+      {"typelib"}, {"help"},
+  };
+  for (const std::vector<std::string>& verb : verbs) {
+    std::string path;
+    for (const std::string& word : verb) path += " " + word;
+    std::vector<std::string> args = verb;
+    args.push_back("--help");
+    const CliResult r = Run(args);
+    EXPECT_EQ(r.status, 0) << path << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string usage = r.out.substr(0, r.out.find('\n'));
+    EXPECT_TRUE(usage == "usage: qxcgl" + path || usage.starts_with("usage: qxcgl" + path + " ")) << usage;
+    args.pop_back();
+    args.insert(args.begin(), "help");
+    EXPECT_EQ(Run(args).out, r.out) << path;
+  }
+}
+
 }  // namespace
 }  // namespace qxcgl::testing

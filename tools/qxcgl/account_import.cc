@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "account_access.h"
 #include "csv.h"
 #include "progress.h"
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
 #include "qxcgl/ledger.h"
+#include "record_access.h"
 
 namespace qxcgl::cli {
 namespace {
 
 struct PendingAccount {
   int line = 0;
-  std::shared_ptr<Account> account;
+  std::shared_ptr<Entity> account;
 };
 
 std::string LineContext(int line) { return "line " + std::to_string(line); }
@@ -40,7 +40,7 @@ std::vector<CsvRecord> ReadRecords(std::string_view csv_text) {
 std::vector<std::string> HeaderMembers(const CsvRecord& header) {
   std::vector<std::string> members;
   for (const std::string& field : header.fields) {
-    const std::string name = WritableMemberName(Trim(field));
+    const std::string name = AccountKind().WritableMemberName(Trim(field));
     if (name.empty()) RaiseAt(err::kNoSuchMember, header.line, "'" + field + "' is not a writable Account member");
     if (std::ranges::find(members, name) != members.end())
       RaiseAt(err::kInvalidCall, header.line, "column " + name + " is given twice");
@@ -52,19 +52,19 @@ std::vector<std::string> HeaderMembers(const CsvRecord& header) {
 }
 
 // Builds the row's account and applies every write; checks its number.
-PendingAccount BuildAccount(AccountSet& set, const std::vector<std::string>& members, const CsvRecord& row,
+PendingAccount BuildAccount(Collection& set, const std::vector<std::string>& members, const CsvRecord& row,
                             std::map<std::string, int>& numbers) {
-  PendingAccount pending{row.line, set.CreateNew()};
+  PendingAccount pending{row.line, AccountKind().CreateNew(set)};
   for (size_t i = 0; i < members.size(); ++i) {
     if (row.fields[i].empty()) continue;
-    ApplyAssignment(pending.account, {members[i], row.fields[i]}, LineContext(row.line));
+    ApplyAssignment(*pending.account, {members[i], row.fields[i]}, LineContext(row.line));
   }
-  const std::string number = pending.account->get_Number();
+  const std::string number = NumberOf(*pending.account);
   if (number.empty()) RaiseAt(err::kInvalidCall, row.line, "the account has no number");
   if (auto [it, fresh] = numbers.emplace(number, row.line); !fresh)
     RaiseAt(err::kDuplicateKey, row.line, "number " + number + " repeats line " + std::to_string(it->second));
   try {
-    CheckNumberFree(set, *pending.account);
+    AccountKind().CheckNumberFree(set, *pending.account);
   } catch (const AutomationError& e) {
     throw InContext(e, LineContext(row.line));
   }
@@ -92,7 +92,7 @@ void SaveAll(const std::vector<PendingAccount>& accounts) {
 
 }  // namespace
 
-size_t ImportAccounts(AccountSet& set, std::string_view csv_text) {
+size_t ImportAccounts(Collection& set, std::string_view csv_text) {
   const std::vector<CsvRecord> records = ReadRecords(csv_text);
   if (records.empty()) Raise(err::kInvalidCall, "the file has no header row");
   const std::vector<std::string> members = HeaderMembers(records.front());

@@ -1,16 +1,19 @@
-// Command-line parsing for qxcgl: the global options that come before the
-// verb, the options and operands of each verb, and MEMBER=VALUE operands.
-// Every problem with the command line raises UsageError (exit status 2).
+// What a qxcgl verb receives from the command line: the global options, the
+// values of its own options and operands, and the checked forms of the
+// values it reads (whole numbers, days, MEMBER=VALUE). Every problem with
+// the command line raises UsageError (exit status 2).
 #ifndef QXCGL_TOOLS_QXCGL_ARGUMENTS_H_
 #define QXCGL_TOOLS_QXCGL_ARGUMENTS_H_
 
 #include <cstdint>
 #include <map>
-#include <span>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "qxcgl/variant.h"
 
 namespace qxcgl::cli {
 
@@ -18,8 +21,7 @@ namespace qxcgl::cli {
 // that was meant.
 class UsageError : public std::runtime_error {
  public:
-  UsageError(const std::string& problem, std::string usage)
-      : std::runtime_error(problem), usage_(std::move(usage)) {}
+  UsageError(const std::string& problem, std::string usage) : std::runtime_error(problem), usage_(std::move(usage)) {}
   const std::string& usage() const { return usage_; }
 
  private:
@@ -27,63 +29,65 @@ class UsageError : public std::runtime_error {
 };
 
 // Options that come before the verb. Empty ledger, user or language means
-// "not given": the session fills in the defaults.
+// "not given": the session fills in the defaults. The language is CHS, CHT
+// or ENG.
 struct GlobalOptions {
   std::string ledger;
   std::string user;
   std::string language;
-  bool help = false;
 };
 
-// The global options and what follows them (the verb and its arguments).
-struct CommandLine {
-  GlobalOptions global;
-  std::vector<std::string> rest;
+// What a value given on the command line must be.
+enum class ValueKind : uint8_t {
+  kText,        // anything
+  kWhole,       // a whole decimal number that fits a Long
+  kDay,         // a day as YYYY-MM-DD
+  kAssignment,  // MEMBER=VALUE
+  kLanguage,    // CHS, CHT or ENG, in any case
 };
 
-// Parses argv (without the program name). --lang is checked against CHS,
-// CHT and ENG (any case) and kept upper-case.
-CommandLine ParseCommandLine(std::span<const std::string> args, std::string_view usage);
+// "" when text is a value of kind; otherwise what is wrong with it, naming
+// the option or operand `name` it was given for.
+std::string ValueProblem(ValueKind kind, std::string_view name, std::string_view text);
 
-// An option a verb accepts: "--json" (a flag) or "--filter" (takes a value,
-// given as "--filter TEXT" or "--filter=TEXT").
-struct OptionSpec {
-  std::string_view name;
-  bool takes_value = false;
-};
-
-// A verb's operands (in order) and the options given.
-class VerbArgs {
- public:
-  std::vector<std::string> operands;
-
-  bool Has(std::string_view option) const { return options_.contains(std::string(option)); }
-  // The value of an option that takes one; fallback when not given.
-  std::string Value(std::string_view option, std::string fallback = {}) const;
-
- private:
-  friend VerbArgs ParseVerbArgs(std::span<const std::string>, std::span<const OptionSpec>, std::string_view);
-  std::map<std::string, std::string> options_;
-};
-
-// Splits args into the accepted options and operands. Options may come anywhere;
-// "--" ends them. An unknown option, a repeated one or a missing value raises
-// UsageError with usage.
-VerbArgs ParseVerbArgs(std::span<const std::string> args, std::span<const OptionSpec> accepted,
-                       std::string_view usage);
-
-// Raises UsageError unless the number of operands lies in min..max.
-void RequireOperands(const VerbArgs& args, size_t min, size_t max, std::string_view usage);
+std::optional<int32_t> ParseWhole(std::string_view text);
+// The day text names in the form YYYY-MM-DD (a day that exists).
+std::optional<Date> ParseDay(std::string_view text);
 
 // MEMBER=VALUE: the member name and the text after the first '='.
 struct Assignment {
   std::string member;
   std::string value;
 };
-Assignment ParseAssignment(std::string_view text, std::string_view usage);
+std::optional<Assignment> ParseAssignment(std::string_view text);
 
-// A whole decimal number that fits a Long; UsageError otherwise.
-int32_t ParseLong(std::string_view text, std::string_view what, std::string_view usage);
+// The options and operands given to one verb, by the names the verb
+// declares them with ("--json", "NUMBER"), and the verb's usage line.
+class Args {
+ public:
+  Args() = default;
+  explicit Args(std::string usage) : usage_(std::move(usage)) {}
+
+  // Records a value given for name (a flag gives "").
+  void Add(const std::string& name, std::string value) { values_[name].push_back(std::move(value)); }
+
+  bool Has(std::string_view name) const { return values_.find(name) != values_.end(); }
+  // The (first) value given for name; fallback when none is.
+  std::string Value(std::string_view name, std::string fallback = {}) const;
+  // Every value given for name, in order.
+  std::vector<std::string> Values(std::string_view name) const;
+  // The value of name read as its kind; UsageError when it is none.
+  int32_t Whole(std::string_view name) const;
+  Date Day(std::string_view name) const;
+  std::vector<Date> Days(std::string_view name) const;
+  std::vector<Assignment> Assignments(std::string_view name) const;
+
+  const std::string& usage() const { return usage_; }
+
+ private:
+  std::map<std::string, std::vector<std::string>, std::less<>> values_;
+  std::string usage_;
+};
 
 }  // namespace qxcgl::cli
 

@@ -1,4 +1,4 @@
-// qxcgl init PATH [--sample]
+// qxcgl init PATH [--sample] [--year Y] [--company NAME]
 #include <iostream>
 
 #include "commands.h"
@@ -7,17 +7,30 @@
 #include "qxcgl/qxcgl.h"
 
 namespace qxcgl::cli {
+namespace {
 
-void RunInit(const GlobalOptions&, std::span<const std::string> args) {
-  static constexpr std::string_view kInitUsage = "qxcgl init PATH [--sample]";
-  static constexpr OptionSpec kOptions[] = {{"--sample", false}};
-  const VerbArgs parsed = ParseVerbArgs(args, kOptions, kInitUsage);
-  RequireOperands(parsed, 1, 1, kInitUsage);
+void Init(const GlobalOptions&, const Args& args) {
+  const std::string path = args.Value("PATH");
+  const bool sample = args.Has("--sample");
+  const int32_t year = args.Has("--year") ? args.Whole("--year") : 0;
   Initialize();
-  CreateLedger(parsed.operands[0], "", parsed.Has("--sample"));
+  CreateLedger(path, "", sample, year, args.Value("--company"));
   NoteChangeStored();
-  std::cout << "Created ledger " << parsed.operands[0] << (parsed.Has("--sample") ? " with the sample chart" : "")
-            << "\n";
+  std::cout << "Created ledger " << path << (sample ? " with the sample chart" : "") << "\n";
+}
+
+}  // namespace
+
+Verb InitCommand() {
+  return {
+      .name = "init",
+      .summary = "create a ledger",
+      .operands = {{"PATH", "the new ledger file (an existing file is refused)"}},
+      .options = {{"--sample", "", "add a small chart of accounts"},
+                  {"--year", "Y", "the ledger's current year, 1900 to 9998 (default: this year)", ValueKind::kWhole},
+                  {"--company", "NAME", "the company's name"}},
+      .run = Init,
+  };
 }
 
 }  // namespace qxcgl::cli

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
 #include "commands.h"
 #include "output.h"
 #include "qxcgl/error.h"
@@ -32,26 +31,16 @@ std::string ErrorNumberText(int32_t number) {
   return buf;
 }
 
-void RunVerbGroup(const cli::GlobalOptions& global, std::span<const std::string> args) {
-  static constexpr cli::Verb kGroups[] = {
-      {"init", cli::RunInit},
-      {"accounts", cli::RunAccounts},
-      {"offline", cli::RunOffline},
-      {"typelib", cli::RunTypelib},
-  };
-  cli::RunVerb(kGroups, "", global, args, cli::kUsageLine);
-}
-
 // Runs the command line and returns the exit status; failures are reported
 // on standard error.
 int Run(const std::vector<std::string>& args) {
   try {
-    const cli::CommandLine line = cli::ParseCommandLine(args, cli::kUsageLine);
-    if (line.global.help || (!line.rest.empty() && line.rest[0] == "help")) {
-      std::cout << cli::kUsageText;
+    const cli::CommandLine line = cli::ParseCommandLine(cli::Commands(), args);
+    if (line.verb == nullptr) {
+      std::cout << line.help;
       return 0;
     }
-    RunVerbGroup(line.global, line.rest);
+    line.verb->run(line.global, line.args);
     return 0;
   } catch (const cli::UsageError& e) {
     std::cerr << "qxcgl: " << cli::PrintableText(e.what()) << "\nusage: " << e.usage() << "\n";

@@ -2,33 +2,25 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "account_access.h"
 #include "commands.h"
 #include "output.h"
 #include "qxcgl/ledger.h"
 #include "qxcgl/qxcgl.h"
+#include "record_access.h"
 #include "session.h"
 
 namespace qxcgl::cli {
 namespace {
 
-constexpr std::string_view kOfflineUsage = "qxcgl offline status | on | off | sync";
-
-// Opens the session after checking that the verb takes no arguments.
-void OpenForVerb(const GlobalOptions& global, std::span<const std::string> args) {
-  if (!args.empty()) throw UsageError("unexpected argument '" + args[0] + "'", std::string(kOfflineUsage));
-  OpenSession(global, kOfflineUsage);
-}
-
 // The localized word for the source that answers account reads now.
 void PrintStatus() {
-  auto set = NewAccountSet();
+  auto set = AccountKind().NewSet();
   set->Refresh();
   std::cout << set->get_QueryStatus() << "\n";
 }
 
-void Status(const GlobalOptions& global, std::span<const std::string> args) {
-  OpenForVerb(global, args);
+void Status(const GlobalOptions& global, const Args& args) {
+  OpenSession(global, args.usage());
   PrintStatus();
 }
 
@@ -42,8 +34,8 @@ void RecordSwitch(bool offline) {
                                (registry != nullptr && *registry != '\0' ? std::string(" (") + registry + ")" : ""));
 }
 
-void SwitchTo(const GlobalOptions& global, std::span<const std::string> args, bool offline) {
-  OpenForVerb(global, args);
+void SwitchTo(const GlobalOptions& global, const Args& args, bool offline) {
+  OpenSession(global, args.usage());
   // Raises, saying that a sync is needed, when there is no copy to work on.
   if (offline) CheckOfflineCopy();
   const bool was_offline = ReadOfflineMode();
@@ -60,12 +52,12 @@ void SwitchTo(const GlobalOptions& global, std::span<const std::string> args, bo
   PrintStatus();
 }
 
-void On(const GlobalOptions& global, std::span<const std::string> args) { SwitchTo(global, args, true); }
+void On(const GlobalOptions& global, const Args& args) { SwitchTo(global, args, true); }
 
-void Off(const GlobalOptions& global, std::span<const std::string> args) { SwitchTo(global, args, false); }
+void Off(const GlobalOptions& global, const Args& args) { SwitchTo(global, args, false); }
 
-void Sync(const GlobalOptions& global, std::span<const std::string> args) {
-  OpenForVerb(global, args);
+void Sync(const GlobalOptions& global, const Args& args) {
+  OpenSession(global, args.usage());
   SyncOfflineCopy();
   NoteChangeStored();
   std::cout << "Offline copy updated\n";
@@ -73,9 +65,18 @@ void Sync(const GlobalOptions& global, std::span<const std::string> args) {
 
 }  // namespace
 
-void RunOffline(const GlobalOptions& global, std::span<const std::string> args) {
-  static constexpr Verb kVerbs[] = {{"status", Status}, {"on", On}, {"off", Off}, {"sync", Sync}};
-  RunVerb(kVerbs, "offline", global, args, kOfflineUsage);
+Verb OfflineCommand() {
+  return {
+      .name = "offline",
+      .summary = "the local offline copy of the ledger, and the switch that reads from it",
+      .verbs = {{.name = "status",
+                 .summary = "say which source answers reads: 在线 (online) or 离线 (offline)",
+                 .run = Status},
+                {.name = "on", .summary = "answer reads from the local copy (after a sync)", .run = On},
+                {.name = "off", .summary = "answer reads from the ledger", .run = Off},
+                {.name = "sync", .summary = "copy the ledger's tables into the local offline database", .run = Sync}},
+      .notes = "Writes always go to the ledger.",
+  };
 }
 
 }  // namespace qxcgl::cli

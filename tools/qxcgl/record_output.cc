@@ -1,7 +1,5 @@
 #include "record_output.h"
 
-#include <array>
-
 #include "json.h"
 #include "qxcgl/convert.h"
 #include "qxcgl/vector.h"
@@ -9,22 +7,6 @@
 
 namespace qxcgl::cli {
 namespace {
-
-struct ListColumn {
-  const char* header;
-  const char* key;
-  Align align;
-};
-
-constexpr std::array<ListColumn, 7> kListColumns = {{
-    {"ID", "FAccountID", Align::Right},
-    {"Number", "FNumber", Align::Left},
-    {"Name", "FName", Align::Left},
-    {"Level", "FLevel", Align::Right},
-    {"DC", "FDC", Align::Right},
-    {"Currency", "FCurrencyName", Align::Left},
-    {"Detail", "FDetail", Align::Left},
-}};
 
 // "FKey=value  FKey=value ..." for one nested row.
 std::string InlineRecord(const Variant& row) {
@@ -55,16 +37,17 @@ std::string CellText(const Variant& v) {
   }
 }
 
-void PrintAccountTable(std::ostream& out, const std::vector<DictionaryPtr>& records) {
-  std::vector<Column> columns;
-  for (const ListColumn& c : kListColumns) columns.push_back({c.header, c.align});
+void PrintRecordTable(std::ostream& out, const std::vector<ListColumn>& columns,
+                      const std::vector<DictionaryPtr>& records) {
+  std::vector<Column> headers;
+  for (const ListColumn& c : columns) headers.push_back({c.header, c.align});
   std::vector<std::vector<std::string>> rows;
   for (const DictionaryPtr& record : records) {
     std::vector<std::string> cells;
-    for (const ListColumn& c : kListColumns) cells.push_back(CellText(record->Item(c.key)));
+    for (const ListColumn& c : columns) cells.push_back(CellText(record->Item(c.key)));
     rows.push_back(std::move(cells));
   }
-  PrintTable(out, columns, rows);
+  PrintTable(out, headers, rows);
 }
 
 void PrintRecord(std::ostream& out, const Dictionary& record) {

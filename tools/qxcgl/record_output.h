@@ -1,6 +1,6 @@
-// How qxcgl shows account records: an aligned table of the columns that
-// matter for a list, every key of one record for `show`, and JSON objects
-// keyed by the record keys for --json.
+// How qxcgl shows records (accounts, currencies): an aligned table of the
+// columns that matter for a list, every key of one record for `show`, and
+// JSON objects keyed by the record keys for --json.
 #ifndef QXCGL_TOOLS_QXCGL_RECORD_OUTPUT_H_
 #define QXCGL_TOOLS_QXCGL_RECORD_OUTPUT_H_
 
@@ -9,17 +9,25 @@
 #include <vector>
 
 #include "qxcgl/dictionary.h"
+#include "table.h"
 
 namespace qxcgl::cli {
+
+// A column of a list table: its header and the record key it shows.
+struct ListColumn {
+  std::string header;
+  std::string key;
+  Align align = Align::Left;
+};
 
 // A value as text for a table or a CSV field: "" for Null, Empty and values
 // without a text form (objects, error values, byte arrays), dates as yyyy-mm-dd, Boolean
 // as True/False, numbers as CStr gives them.
 std::string CellText(const Variant& v);
 
-// One line per record: ID, number, name, level, balance direction, currency
-// and whether the account is a leaf.
-void PrintAccountTable(std::ostream& out, const std::vector<DictionaryPtr>& records);
+// One line per record with a cell per column.
+void PrintRecordTable(std::ostream& out, const std::vector<ListColumn>& columns,
+                      const std::vector<DictionaryPtr>& records);
 
 // Every key of the record with its value; a nested list (such as _Items)
 // as its row count followed by one indented line per row.

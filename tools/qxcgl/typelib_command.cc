@@ -10,8 +10,6 @@
 namespace qxcgl::cli {
 namespace {
 
-constexpr std::string_view kTypelibUsage = "qxcgl typelib [--json]";
-
 std::string TypeName(VT type) {
   switch (type) {
     case VT::Empty: return "Empty";
@@ -151,18 +149,24 @@ void WriteText(const std::vector<const TypeInfo*>& types) {
   }
 }
 
-}  // namespace
-
-void RunTypelib(const GlobalOptions&, std::span<const std::string> args) {
-  static constexpr OptionSpec kOptions[] = {{"--json", false}};
-  const VerbArgs parsed = ParseVerbArgs(args, kOptions, kTypelibUsage);
-  RequireOperands(parsed, 0, 0, kTypelibUsage);
+void Typelib(const GlobalOptions&, const Args& args) {
   const std::vector<const TypeInfo*> types = Types();
-  if (parsed.Has("--json")) {
+  if (args.Has("--json")) {
     WriteJson(types);
   } else {
     WriteText(types);
   }
+}
+
+}  // namespace
+
+Verb TypelibCommand() {
+  return {
+      .name = "typelib",
+      .summary = "describe every class registered under QXCGL.* and its members in slot order",
+      .options = {{"--json", "", "print JSON"}},
+      .run = Typelib,
+  };
 }
 
 }  // namespace qxcgl::cli
