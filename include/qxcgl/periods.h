@@ -32,7 +32,8 @@ std::vector<Period> ListPeriods(int year);
 // periods, all in one transaction with audit rows. Raises 5, storing
 // nothing, for a year outside 1900 to 9998, fewer than 1 or more than 24
 // periods, a start not after the one before it, a last end before the last
-// start, periods that overlap those of another year, or fewer periods than
+// start, periods that overlap those of another year or leave a gap to the
+// year before or after when that year has periods, or fewer periods than
 // GL/CurrentPeriod.
 void SetPeriods(int year, const std::vector<Date>& starts, Date last_end);
 

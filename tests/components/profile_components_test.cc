@@ -215,13 +215,15 @@ TEST_F(ProfileComponentsTest, AThirteenPeriodCalendarReplacesTheMonths) {
   EXPECT_EQ(past_end.number, err::kInvalidCall);
   EXPECT_NE(past_end.description.find("periods 1 to 13"), std::string::npos) << past_end.description;
 
-  // A fiscal year from April to March, next to the calendar year before it.
-  std::vector<Date> april;
+  // The move to a fiscal year from April to March: a first period for the
+  // three months that join it to the calendar year before, then months.
+  std::vector<Date> april{MakeDate(2027, 1, 1)};
   for (int month = 0; month < 12; ++month) april.push_back(MakeDate(2027, 4 + month, 1));
   EXPECT_EQ(ErrorOf([&] { SetPeriods(2027, april, MakeDate(2028, 3, 31)); }), 0);
-  EXPECT_EQ(PeriodOf(MakeDate(2028, 2, 29)), "2027/11");
-  EXPECT_EQ(StartEnd(12, 2027), "2028-03-01 2028-03-31");
-  EXPECT_EQ(Value("GL", "PeriodCount"), "12");
+  EXPECT_EQ(PeriodOf(MakeDate(2027, 2, 15)), "2027/1");
+  EXPECT_EQ(PeriodOf(MakeDate(2028, 2, 29)), "2027/12");
+  EXPECT_EQ(StartEnd(13, 2027), "2028-03-01 2028-03-31");
+  EXPECT_EQ(Value("GL", "PeriodCount"), "13");
   EXPECT_EQ(ListPeriods(2026).size(), 13u) << "other years keep their periods";
 
   const std::vector<std::string> audit = Audit();
@@ -269,6 +271,14 @@ TEST_F(ProfileComponentsTest, SetPeriodsRefusesABrokenCalendarAndStoresNothing) 
        {MakeDate(2025, 1, 1), MakeDate(2025, 4, 1), MakeDate(2025, 7, 1), MakeDate(2025, 10, 1)},
        MakeDate(2026, 1, 1),
        "period 1 of 2026"},
+      {2027,
+       {MakeDate(2027, 1, 2), MakeDate(2027, 4, 1), MakeDate(2027, 7, 1), MakeDate(2027, 10, 1)},
+       MakeDate(2027, 12, 31),
+       "the periods of 2027 must start on 2027-01-01, the day after 2026 ends, not on 2027-01-02"},
+      {2025,
+       {MakeDate(2025, 1, 1), MakeDate(2025, 4, 1), MakeDate(2025, 7, 1), MakeDate(2025, 10, 1)},
+       MakeDate(2025, 12, 30),
+       "the periods of 2025 must end on 2025-12-31, the day before 2026 starts, not on 2025-12-30"},
       {2027, three, MakeDate(2027, 12, 31), "the current period is 4"},
       {2027,
        {MakeDate(2027, 1, 1), Date{1e9}, MakeDate(2027, 6, 1), MakeDate(2027, 9, 1)},

@@ -9,7 +9,6 @@
 #include "output.h"
 #include "qxcgl/convert.h"
 #include "qxcgl/create.h"
-#include "qxcgl/ledger.h"
 #include "qxcgl/periods.h"
 #include "qxcgl/system_profile.h"
 #include "session.h"
@@ -144,37 +143,14 @@ Date YearEnd(Date start) {
   return MakeDate(std::stoi(day.substr(0, 4)) + 1, std::stoi(day.substr(5, 2)), std::stoi(day.substr(8, 2)) - 1);
 }
 
-// Raises 5 unless the periods of `year` join those of the years beside it
-// that have periods: no day between two years may lie outside every period.
-void CheckNoGaps(int32_t year, const std::vector<Period>& periods) {
-  const std::vector<Period> before = ListPeriods(year - 1);
-  if (!before.empty() && before.back().end.days + 1 != periods.front().start.days) {
-    Raise(err::kInvalidCall, "the periods of " + std::to_string(year) + " must start on " +
-                                 Day(Date{before.back().end.days + 1}) + ", the day after " + std::to_string(year - 1) +
-                                 " ends, not on " + Day(periods.front().start));
-  }
-  const std::vector<Period> after = ListPeriods(year + 1);
-  if (!after.empty() && periods.back().end.days + 1 != after.front().start.days) {
-    Raise(err::kInvalidCall, "the periods of " + std::to_string(year) + " must end on " +
-                                 Day(Date{after.front().start.days - 1}) + ", the day before " +
-                                 std::to_string(year + 1) + " starts, not on " + Day(periods.back().end));
-  }
-}
-
 void PeriodsSet(const GlobalOptions& global, const Args& args) {
   const int32_t year = args.Whole("YEAR");
   const std::vector<Date> starts = args.Days("START");
   const Date end = args.Has("--end") ? args.Day("--end") : YearEnd(starts.front());
   OpenSession(global, args.usage());
-  // The calendar's own checks come first; the years' joins are checked on
-  // what it stored, and a gap undoes the batch.
-  LedgerBatch batch;
   SetPeriods(year, starts, end);
-  const std::vector<Period> periods = ListPeriods(year);
-  CheckNoGaps(year, periods);
-  batch.Commit();
   NoteChangeStored();
-  PrintPeriods(periods, false);
+  PrintPeriods(ListPeriods(year), false);
 }
 
 void PeriodOfDay(const GlobalOptions& global, const Args& args) {

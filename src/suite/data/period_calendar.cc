@@ -136,6 +136,20 @@ void DefinePeriods(store::Connection& ledger, int32_t year, const std::vector<Da
                                  ") overlaps the periods of " + std::to_string(year) + " (" + days[0] + " to " +
                                  end + ")");
   }
+  // The years beside it that have periods must join it: no day between
+  // two defined years may lie outside every period.
+  const std::vector<Period> before = PeriodsOfYear(ledger, year - 1);
+  if (!before.empty() && before.back().end.days + 1 != DayOf(days[0]).days) {
+    Raise(err::kInvalidCall, "the periods of " + std::to_string(year) + " must start on " +
+                                 DayText(Date{before.back().end.days + 1}) + ", the day after " +
+                                 std::to_string(year - 1) + " ends, not on " + days[0]);
+  }
+  const std::vector<Period> after = PeriodsOfYear(ledger, year + 1);
+  if (!after.empty() && DayOf(end).days + 1 != after.front().start.days) {
+    Raise(err::kInvalidCall, "the periods of " + std::to_string(year) + " must end on " +
+                                 DayText(Date{after.front().start.days - 1}) + ", the day before " +
+                                 std::to_string(year + 1) + " starts, not on " + end);
+  }
   const double current = ProfileNumber(ledger, "CurrentPeriod");
   if (count < current) {
     Raise(err::kInvalidCall, "the current period is " + FormatNumber(current) +
