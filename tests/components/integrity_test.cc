@@ -170,7 +170,7 @@ TEST_F(BatchTest, AProcessKilledInsideABatchLeavesTheLedgerAsItWas) {
   if (child == 0) {
     try {
       LedgerBatch batch;
-      for (int i = 0; i < 200; ++i) CreateAccount("2" + std::to_string(1000 + i), "x");
+      for (int i = 0; i < 200; ++i) CreateAccount(std::to_string(21000 + i), "x");
       ::raise(SIGKILL);
     } catch (...) {
     }

@@ -17,7 +17,7 @@ class LedgerFileTest : public LedgerTest {
     auto stmt = ledger->Prepare(sql);
     std::string rows;
     while (stmt->Step()) {
-      for (int i = 0; i < stmt->ColumnCount(); ++i) rows += (i ? "|" : "") + CStr(stmt->Column(i));
+      for (int i = 0; i < stmt->ColumnCount(); ++i) rows.append(i ? "|" : "").append(CStr(stmt->Column(i)));
       rows += "\n";
     }
     return rows;

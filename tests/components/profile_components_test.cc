@@ -56,7 +56,7 @@ class ProfileComponentsTest : public LedgerTest {
     std::vector<std::string> audit;
     while (rows->Step()) {
       std::string row;
-      for (int i = 0; i < 6; ++i) row += (i ? " " : "") + CStr(rows->Column(i));
+      for (int i = 0; i < 6; ++i) row.append(i ? " " : "").append(CStr(rows->Column(i)));
       audit.push_back(row);
     }
     return audit;

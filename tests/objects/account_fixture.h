@@ -69,7 +69,7 @@ class AccountTest : public ::testing::Test {
     if (id < 1 || id > 3) return Variant::Nothing();
     return Variant(Record({{"FAccountID", Variant(id)},
                            {"FNumber", Variant(numbers[id])},
-                           {"FName", Variant("A" + std::to_string(id))},
+                           {"FName", Variant(testing::Numbered("A", id))},
                            {"FParentID", Variant(id == 3 ? 2 : 0)}}));
   }
   void SetSwitch(const char* text) {

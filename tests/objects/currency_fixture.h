@@ -34,7 +34,7 @@ class CurrencyTest : public AccountTest {
     if (id < 1 || id > 2) return Variant::Nothing();
     return Variant(Record({{"FCurrencyID", Variant(id)},
                            {"FNumber", Variant(id == 1 ? "RMB" : "USD")},
-                           {"FName", Variant("C" + std::to_string(id))}}));
+                           {"FName", Variant(testing::Numbered("C", id))}}));
   }
   // The registry switch reads OFFLINE (the local database says every table
   // is offline). REQUIRES: a library object was made, so that start-up has

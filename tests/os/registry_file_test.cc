@@ -45,7 +45,7 @@ bool WriteValues(Env& env, int writer, int count) {
     return false;
   }
   for (int i = 0; i < count; ++i) {
-    const std::string name = "w" + std::to_string(writer) + "v" + std::to_string(i);
+    const std::string name = qxcgl::testing::Numbered(qxcgl::testing::Numbered("w", writer) + "v", i);
     if (env.RegSetValue(shared, name, kRegSz, Bytes(name)) != kRegOk ||
         env.RegSetValue(own, name, kRegSz, Bytes(name)) != kRegOk) {
       return false;
@@ -88,7 +88,7 @@ TEST_F(RegistryFileTest, WritersInSeveralProcessesAtOnceLoseNothing) {
     int32_t own = 0;
     ASSERT_EQ(reader->RegCreateKey(shared, "Writer" + std::to_string(writer), true, &own), kRegOk);
     for (int i = 0; i < kValuesEach; ++i) {
-      const std::string name = "w" + std::to_string(writer) + "v" + std::to_string(i);
+      const std::string name = qxcgl::testing::Numbered(qxcgl::testing::Numbered("w", writer) + "v", i);
       for (const int32_t key : {shared, own}) {
         std::vector<uint8_t> data;
         ASSERT_EQ(reader->RegQueryValue(key, name, nullptr, &data), kRegOk) << name;

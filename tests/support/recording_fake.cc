@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "qxcgl/convert.h"
+#include "support/test_util.h"
 
 namespace qxcgl::testing {
 
@@ -87,7 +88,7 @@ Variant RecordingFake::Invoke(std::string_view name, CallKind kind, std::span<co
 }
 
 Variant RecordingFake::InvokeId(int32_t dispid, CallKind kind, std::span<const Arg> args) {
-  return Invoke("#" + std::to_string(dispid), kind, args);
+  return Invoke(Numbered("#", dispid), kind, args);
 }
 
 }  // namespace qxcgl::testing

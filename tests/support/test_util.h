@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
@@ -108,6 +109,14 @@ class WriteProtected {
   std::string path_;
   std::filesystem::perms perms_;
 };
+
+// prefix followed by n in decimal ("w" and 3: "w3"), built by appending:
+// GCC 12 at -O3 sees a false overlap in `"w" + std::to_string(n)`.
+inline std::string Numbered(std::string_view prefix, long long n) {
+  std::string text(prefix);
+  text += std::to_string(n);
+  return text;
+}
 
 }  // namespace qxcgl::testing
 
