@@ -55,8 +55,8 @@ store::ColumnValues RecordKind::WritableValues(const Dictionary& record) const {
 }
 
 const Reference* RecordKind::ReferenceOf(std::string_view column) const {
-  for (const ColumnSpec& spec : d_.columns) {
-    if (spec.name == column) return spec.refers_to ? &*spec.refers_to : nullptr;
+  for (const ColumnSpec& described : d_.columns) {
+    if (described.name == column) return described.refers_to ? &*described.refers_to : nullptr;
   }
   return nullptr;
 }
