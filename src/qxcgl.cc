@@ -10,6 +10,7 @@
 #include "qxcgl/custom_property.h"
 #include "qxcgl/system_profile.h"
 #include "session/session_context.h"
+#include "suite/books/register_books.h"
 #include "suite/data/register_data.h"
 #include "suite/register.h"
 
@@ -29,6 +30,7 @@ void Initialize() {
   std::call_once(once, [] {
     suite::RegisterSuiteComponents();
     data::RegisterDataComponents();
+    books::RegisterBookComponents();
     RegisterPropertyClasses();
     RegisterCreatable<CustomProperty>();
     RegisterCreatable<CustomPropertySet>();

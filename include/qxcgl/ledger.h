@@ -12,10 +12,11 @@ namespace qxcgl {
 // (currencies, unit groups, the system profile). catalog names the account
 // set ("" takes the file name without its extension); sample adds a small
 // realistic chart of accounts; year is the ledger's current year (0: this
-// year; else 1900 to 9998) and company its company name. Refuses an
-// existing file or a year outside that range (error 5, nothing touched).
+// year; else 1900 to 9998) and company its company name; user (unless "")
+// becomes the ledger's first user. Refuses an existing file or a year
+// outside that range (error 5, nothing touched).
 void CreateLedger(const std::string& path, const std::string& catalog = "", bool sample = false,
-                  int year = 0, const std::string& company = "");
+                  int year = 0, const std::string& company = "", const std::string& user = "");
 
 // The props string of a ledger file for a user and a session language:
 // Provider=SQLite;Data Source=<absolute path>;Initial catalog=<account set>;

@@ -16,4 +16,11 @@ const std::string* ColumnList::Find(std::string_view name) const {
   return nullptr;
 }
 
+bool ColumnList::IsCurrency(const std::string& column) const {
+  for (const std::string& candidate : currency_) {
+    if (candidate == column) return true;
+  }
+  return false;
+}
+
 }  // namespace qxcgl::store

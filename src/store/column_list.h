@@ -20,8 +20,15 @@ class ColumnList {
   const std::string* Find(std::string_view name) const;
   const std::vector<std::string>& names() const { return names_; }
 
+  // Marks the columns (canonical spellings) that hold Currency amounts,
+  // which the store keeps as ten-thousandths: a filter compares them with
+  // its numbers converted to Currency.
+  void MarkCurrency(std::vector<std::string> columns) { currency_ = std::move(columns); }
+  bool IsCurrency(const std::string& column) const;
+
  private:
   std::vector<std::string> names_;
+  std::vector<std::string> currency_;
 };
 
 }  // namespace qxcgl::store

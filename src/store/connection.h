@@ -4,13 +4,16 @@
 // can stand behind it.
 //
 // Values travel as Variants. Binding: Byte, Integer, Long and Boolean are
-// stored as integers (True as 1, False as 0); Single, Double, Currency and
-// Decimal as reals; Date as a real number of days; String as text; Null and
-// Empty as NULL; a byte array as a blob. Objects and error values raise 13.
+// stored as integers (True as 1, False as 0); Currency as the integer count
+// of its ten-thousandths, so that amounts and their sums stay exact;
+// Single, Double and Decimal as reals; Date as a real number of days;
+// String as text; Null and Empty as NULL; a byte array as a blob. Objects
+// and error values raise 13.
 // Reading: an integer comes back as Long when it fits in 32 bits, otherwise
-// as Double; a real as Double; text as String; NULL as Null; a blob as a
-// byte array. A Boolean or Date column therefore reads back as Long or
-// Double; the component that knows the column's meaning converts it.
+// as a Decimal of scale 0 (exact); a real as Double; text as String; NULL as
+// Null; a blob as a byte array. A Boolean, Date or Currency column therefore
+// reads back as Long, Double or Decimal; the component that knows the
+// column's meaning converts it.
 //
 // Errors raise AutomationError with the numbers of store/errors.h.
 #ifndef QXCGL_STORE_CONNECTION_H_

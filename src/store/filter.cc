@@ -1,5 +1,6 @@
 #include "store/filter.h"
 
+#include "qxcgl/convert.h"
 #include "qxcgl/error.h"
 #include "store/connection.h"
 #include "store/filter_lexer.h"
@@ -25,8 +26,8 @@ constexpr size_t kMaxValues = 1000;
 // Most columns in one sort order.
 constexpr size_t kMaxSortColumns = 64;
 
-// The current word as a known column, quoted as an identifier; moves on.
-std::string TakeColumn(FilterLexer& lexer, const ColumnList& columns) {
+// The current word as a known column, in its canonical spelling; moves on.
+const std::string& TakeColumn(FilterLexer& lexer, const ColumnList& columns) {
   const Token& token = lexer.current();
   if (token.kind != TokenKind::kWord || lexer.AtKeyword()) {
     lexer.Fail("expected a column", token.offset);
@@ -36,7 +37,7 @@ std::string TakeColumn(FilterLexer& lexer, const ColumnList& columns) {
     lexer.Fail("unknown column " + FilterLexer::Quote(token.source), token.offset);
   }
   lexer.Advance();
-  return QuoteIdentifier(*column);
+  return *column;
 }
 
 // A piece of condition; grouped when it is enclosed in parentheses.
@@ -116,7 +117,9 @@ class FilterParser {
       lexer_.Fail("more than " + std::to_string(kMaxConditions) + " conditions",
                   lexer_.current().offset);
     }
-    const std::string column = TakeColumn(lexer_, columns_);
+    const std::string& name = TakeColumn(lexer_, columns_);
+    const std::string column = QuoteIdentifier(name);
+    amounts_ = columns_.IsCurrency(name);
     const Token& token = lexer_.current();
     if (token.kind == TokenKind::kCompare) {
       const std::string op(token.source);
@@ -155,6 +158,9 @@ class FilterParser {
     }
     switch (token.kind) {
       case TokenKind::kNumber:
+        params_.push_back(amounts_ ? Variant(CCur(Variant(std::string(token.source)))) : token.value);
+        lexer_.Advance();
+        break;
       case TokenKind::kText:
       case TokenKind::kDate:
         params_.push_back(token.value);
@@ -180,6 +186,7 @@ class FilterParser {
   FilterLexer lexer_;
   const ColumnList& columns_;
   std::vector<Variant> params_;
+  bool amounts_ = false;  // the current condition's column holds Currency
   int depth_ = 0;
   size_t conditions_ = 0;
 };
@@ -204,7 +211,7 @@ std::string CompileSort(std::string_view text, const ColumnList& columns) {
       lexer.Fail("more than " + std::to_string(kMaxSortColumns) + " columns",
                  lexer.current().offset);
     }
-    sql += TakeColumn(lexer, columns);
+    sql += QuoteIdentifier(TakeColumn(lexer, columns));
     if (lexer.TakeKeyword("DESC")) {
       sql += " DESC";
     } else {

@@ -98,8 +98,7 @@ void SqliteStatement::Bind(int index, const Variant& value) {
     case VT::Double:
       return Check(sqlite3_bind_double(stmt_, index, value.AsDouble()));
     case VT::Currency:
-      return Check(sqlite3_bind_double(stmt_, index,
-                                       static_cast<double>(value.AsCurrency().scaled) / 10000.0));
+      return Check(sqlite3_bind_int64(stmt_, index, value.AsCurrency().scaled));
     case VT::Decimal:
       return Check(sqlite3_bind_double(stmt_, index, value.AsDecimal().ToDouble()));
     case VT::Date:
@@ -139,7 +138,7 @@ Variant SqliteStatement::Column(int index) const {
       if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
         return Variant(static_cast<int32_t>(v));
       }
-      return Variant(static_cast<double>(v));
+      return Variant(Decimal{v, 0});
     }
     case SQLITE_FLOAT:
       return Variant(sqlite3_column_double(stmt_, index));

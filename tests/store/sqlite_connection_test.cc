@@ -63,7 +63,9 @@ TEST_F(SqliteConnectionTest, ValuesComeBackAsTheirStoredKind) {
        Variant(std::numeric_limits<int32_t>::min())},
       {"single", Variant(0.5f), Variant(0.5)},
       {"double", Variant(-1.25), Variant(-1.25)},
-      {"currency", Variant(Currency{12345}), Variant(1.2345)},
+      {"currency", Variant(Currency{12345}), Variant(int32_t{12345})},
+      {"currency beyond doubles", Variant(Currency{std::numeric_limits<int64_t>::max()}),
+       Variant(Decimal{std::numeric_limits<int64_t>::max(), 0})},
       {"decimal", Variant(Decimal{5, 1}), Variant(0.5)},
       {"date", Variant(Date{38412.5}), Variant(38412.5)},
       {"empty text", Variant(""), Variant("")},
@@ -82,9 +84,9 @@ TEST_F(SqliteConnectionTest, ValuesComeBackAsTheirStoredKind) {
   }
 }
 
-TEST_F(SqliteConnectionTest, IntegersBeyond32BitsReadAsDouble) {
-  EXPECT_EQ(SelectOne("SELECT 2147483648"), Variant(2147483648.0));
-  EXPECT_EQ(SelectOne("SELECT -2147483649"), Variant(-2147483649.0));
+TEST_F(SqliteConnectionTest, IntegersBeyond32BitsReadAsExactDecimals) {
+  EXPECT_EQ(SelectOne("SELECT 2147483648"), Variant(Decimal{2147483648, 0}));
+  EXPECT_EQ(SelectOne("SELECT -9007199254740993"), Variant(Decimal{-9007199254740993, 0}));
   EXPECT_EQ(SelectOne("SELECT 1.5"), Variant(1.5));
 }
 

@@ -37,14 +37,6 @@ class AccountRules final : public KindRules {
   }
 };
 
-ColumnSpec Writable(const char* name, VT type, Variant fallback) {
-  return {name, type, std::move(fallback), ColumnRole::kWritable};
-}
-ColumnSpec Filled(const char* name, VT type) { return {name, type, Variant(), ColumnRole::kServerFilled}; }
-ColumnSpec Joined(const char* name) { return {name, VT::String, Variant(), ColumnRole::kJoined}; }
-ColumnSpec Referring(const char* name, Variant fallback, Reference reference) {
-  return {name, VT::Long, std::move(fallback), ColumnRole::kWritable, std::move(reference)};
-}
 
 const Variant kNo(false);
 const Variant kZero(0);

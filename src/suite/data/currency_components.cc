@@ -60,10 +60,6 @@ class CurrencyRules final : public KindRules {
   }
 };
 
-ColumnSpec Writable(const char* name, VT type, Variant fallback) {
-  return {name, type, std::move(fallback), ColumnRole::kWritable};
-}
-ColumnSpec Filled(const char* name, VT type) { return {name, type, Variant(), ColumnRole::kServerFilled}; }
 
 RecordKind::Description CurrencyDescription() {
   static const CurrencyRules rules;

@@ -13,6 +13,8 @@
 #include "store/ledger.h"
 #include "suite/language_word.h"
 #include "suite/data/ledger_schema.h"
+#include "suite/data/ledger_users.h"
+#include "suite/data/record_components.h"
 #include "suite/data/local_database.h"
 #include "suite/data/offline_copy.h"
 #include "suite/data/sample_chart.h"
@@ -57,7 +59,7 @@ std::string SessionProps() {
 }  // namespace data
 
 void CreateLedger(const std::string& path, const std::string& catalog, bool sample, int year,
-                  const std::string& company) {
+                  const std::string& company, const std::string& user) {
   if (year != 0 && (year < 1900 || year > 9998)) {
     Raise(err::kInvalidCall, "the year must lie between 1900 and 9998, not " + std::to_string(year));
   }
@@ -69,6 +71,11 @@ void CreateLedger(const std::string& path, const std::string& catalog, bool samp
     if (year != 0) SetProfileValue(*ledger, "GL", "CurrentYear", std::to_string(year));
     SetProfileValue(*ledger, "General", "CompanyName", company);
     if (sample) data::AddSampleChart(*ledger);
+    if (!user.empty()) {
+      data::WriteContext creator = data::CallerOf("");
+      creator.user = user;
+      data::AddLedgerUser(*ledger, user, creator);
+    }
     transaction.Commit();
   } catch (...) {
     ledger.reset();

@@ -214,7 +214,151 @@ ALTER TABLE t_Currency ADD COLUMN UUID TEXT NOT NULL DEFAULT '';
 CREATE INDEX t_Currency_number_nocase ON t_Currency (FNumber COLLATE NOCASE);
 )sql";
 
-constexpr store::Migration kMigrations[] = {{1, kVersion1}, {2, kVersion2}, {3, kVersion3}};
+// Version 4: the books: users, voucher groups, vouchers with their lines
+// and details, their cash-flow rows, and the balances that posting keeps.
+//
+// Amounts are INTEGER counts of ten-thousandths (Currency), so that sums
+// stay exact. A voucher is numbered within its year, period and group; a
+// deleted voucher stays (FDeleted 1) and keeps its number. t_Balance holds
+// the posted amounts per year, period, account and currency; period 0 holds
+// a year's opening balance (as a debit or a credit amount).
+constexpr std::string_view kVersion4 = R"sql(
+CREATE TABLE t_User (
+  FUserID INTEGER PRIMARY KEY CHECK (FUserID BETWEEN 1 AND 32767),
+  FName   TEXT NOT NULL COLLATE NOCASE UNIQUE CHECK (trim(FName) <> '')
+);
+
+CREATE TABLE t_VoucherGroup (
+  FGroupID INTEGER PRIMARY KEY,
+  FName    TEXT NOT NULL UNIQUE CHECK (FName <> '')
+);
+INSERT INTO t_VoucherGroup (FGroupID, FName) VALUES (1, '记'), (2, '收'), (3, '付'), (4, '转');
+
+CREATE TABLE t_Voucher (
+  FVoucherID        INTEGER PRIMARY KEY,
+  FYear             INTEGER NOT NULL,
+  FPeriod           INTEGER NOT NULL CHECK (FPeriod BETWEEN 1 AND 24),
+  FGroupID          INTEGER NOT NULL REFERENCES t_VoucherGroup (FGroupID),
+  FNumber           INTEGER NOT NULL CHECK (FNumber > 0),
+  FDate             REAL NOT NULL,
+  FTransDate        REAL,
+  FReference        TEXT NOT NULL DEFAULT '',
+  FExplanation      TEXT NOT NULL DEFAULT '',
+  FAttachments      INTEGER NOT NULL DEFAULT 0,
+  FSerialNum        INTEGER NOT NULL DEFAULT 0,
+  FObjectName       TEXT,
+  FParameter        TEXT,
+  FHandler          TEXT NOT NULL DEFAULT '',
+  FTranType         INTEGER NOT NULL DEFAULT 0,
+  FInternalInd      TEXT NOT NULL DEFAULT '',
+  FFootNote         TEXT NOT NULL DEFAULT '',
+  FChecked          INTEGER NOT NULL DEFAULT 0,
+  FPosted           INTEGER NOT NULL DEFAULT 0,
+  FPreparerID       INTEGER NOT NULL DEFAULT -1,
+  FCheckerID        INTEGER NOT NULL DEFAULT -1,
+  FPosterID         INTEGER NOT NULL DEFAULT -1,
+  FCashierID        INTEGER NOT NULL DEFAULT -1,
+  FApproveID        INTEGER NOT NULL DEFAULT -1,
+  FOwnerGroupID     INTEGER NOT NULL DEFAULT -1,
+  FSummarized       INTEGER NOT NULL DEFAULT 0,
+  FLockDate         INTEGER NOT NULL DEFAULT 0,
+  FBlankOutFlag     INTEGER NOT NULL DEFAULT 0,
+  FAmortizeSchemeID INTEGER NOT NULL DEFAULT 0,
+  FIsAmortize       INTEGER NOT NULL DEFAULT 0,
+  FDebitTotal       INTEGER NOT NULL DEFAULT 0,
+  FCreditTotal      INTEGER NOT NULL DEFAULT 0,
+  FDeleted          INTEGER NOT NULL DEFAULT 0,
+  FRowVersion       INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX t_Voucher_number ON t_Voucher (FYear, FPeriod, FGroupID, FNumber);
+CREATE INDEX t_Voucher_date ON t_Voucher (FDate);
+
+CREATE TABLE t_VoucherEntry (
+  FEntryID       INTEGER PRIMARY KEY,
+  FVoucherID     INTEGER NOT NULL REFERENCES t_Voucher (FVoucherID),
+  FEntry         INTEGER NOT NULL,
+  FExplanation   TEXT NOT NULL DEFAULT '',
+  FAccountID     INTEGER NOT NULL REFERENCES t_Account (FAccountID),
+  FCurrencyID    INTEGER NOT NULL REFERENCES t_Currency (FCurrencyID),
+  FExchangeRate  REAL NOT NULL DEFAULT 1,
+  FDC            INTEGER NOT NULL CHECK (FDC IN (0, 1)),
+  FAmount        INTEGER NOT NULL,
+  FAmountFor     INTEGER NOT NULL,
+  FMeasureUnitID INTEGER NOT NULL DEFAULT 0,
+  FUnitPrice     REAL NOT NULL DEFAULT 0,
+  FQuantity      REAL NOT NULL DEFAULT 0,
+  FInternalInd   TEXT NOT NULL DEFAULT '',
+  FAccountID2    INTEGER NOT NULL DEFAULT 0,
+  FSettleTypeID  INTEGER NOT NULL DEFAULT 0,
+  FSettleNo      TEXT NOT NULL DEFAULT '',
+  FCashFlowItem  INTEGER NOT NULL DEFAULT 0,
+  FTransNo       TEXT NOT NULL DEFAULT '',
+  FTaskID        INTEGER NOT NULL DEFAULT 0,
+  FResourceID    INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FVoucherID, FEntry)
+);
+CREATE INDEX t_VoucherEntry_account ON t_VoucherEntry (FAccountID);
+
+CREATE TABLE t_VoucherDetail (
+  FDetailRowID     INTEGER PRIMARY KEY,
+  FEntryID         INTEGER NOT NULL REFERENCES t_VoucherEntry (FEntryID),
+  FPosition        INTEGER NOT NULL,
+  FItemClassID     INTEGER NOT NULL DEFAULT 0,
+  FItemClassNumber TEXT NOT NULL DEFAULT '',
+  FItemClassName   TEXT NOT NULL DEFAULT '',
+  FItemID          INTEGER NOT NULL DEFAULT 0,
+  FItemNumber      TEXT NOT NULL DEFAULT '',
+  FItemName        TEXT NOT NULL DEFAULT '',
+  FItemFullName    TEXT NOT NULL DEFAULT '',
+  FValue           TEXT NOT NULL DEFAULT '',
+  FDetail          INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FEntryID, FPosition)
+);
+
+CREATE TABLE t_CashFlow (
+  FVoucherID INTEGER NOT NULL REFERENCES t_Voucher (FVoucherID),
+  FEntry     INTEGER NOT NULL,
+  FItemID    INTEGER NOT NULL,
+  FAmount    INTEGER NOT NULL
+);
+CREATE INDEX t_CashFlow_voucher ON t_CashFlow (FVoucherID);
+
+CREATE TABLE t_Balance (
+  FYear       INTEGER NOT NULL,
+  FPeriod     INTEGER NOT NULL CHECK (FPeriod BETWEEN 0 AND 24),
+  FAccountID  INTEGER NOT NULL REFERENCES t_Account (FAccountID),
+  FCurrencyID INTEGER NOT NULL REFERENCES t_Currency (FCurrencyID),
+  FDebit      INTEGER NOT NULL DEFAULT 0,
+  FCredit     INTEGER NOT NULL DEFAULT 0,
+  FDebitFor   INTEGER NOT NULL DEFAULT 0,
+  FCreditFor  INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (FYear, FPeriod, FAccountID, FCurrencyID)
+);
+CREATE INDEX t_Balance_account ON t_Balance (FAccountID);
+
+INSERT INTO t_Profile (FCategory, FProfileID, FValue) VALUES ('GL', 'AllowSelfCheck', '0');
+
+CREATE VIEW v_Voucher AS
+SELECT v.*, g.FName AS FGroup,
+       p.FName AS FPreparer, c.FName AS FChecker, o.FName AS FPoster,
+       k.FName AS FCashier, a.FName AS FApprover
+FROM t_Voucher v
+LEFT JOIN t_VoucherGroup g ON g.FGroupID = v.FGroupID
+LEFT JOIN t_User p ON p.FUserID = v.FPreparerID
+LEFT JOIN t_User c ON c.FUserID = v.FCheckerID
+LEFT JOIN t_User o ON o.FUserID = v.FPosterID
+LEFT JOIN t_User k ON k.FUserID = v.FCashierID
+LEFT JOIN t_User a ON a.FUserID = v.FApproveID;
+
+CREATE VIEW v_VoucherEntry AS
+SELECT e.*, a.FNumber AS FAccountNumber, a.FName AS FAccountName,
+       c.FNumber AS FCurrencyNumber, c.FName AS FCurrencyName
+FROM t_VoucherEntry e
+LEFT JOIN t_Account a ON a.FAccountID = e.FAccountID
+LEFT JOIN t_Currency c ON c.FCurrencyID = e.FCurrencyID;
+)sql";
+
+constexpr store::Migration kMigrations[] = {{1, kVersion1}, {2, kVersion2}, {3, kVersion3}, {4, kVersion4}};
 
 }  // namespace
 

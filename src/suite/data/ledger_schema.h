@@ -26,6 +26,15 @@ inline constexpr const char* kAudit = "t_AuditLog";
 inline constexpr const char* kSequences = "t_Sequence";
 inline constexpr const char* kProfile = "t_Profile";
 inline constexpr const char* kPeriods = "t_Period";
+inline constexpr const char* kUsers = "t_User";
+inline constexpr const char* kVoucherGroups = "t_VoucherGroup";
+inline constexpr const char* kVouchers = "t_Voucher";
+inline constexpr const char* kVoucherView = "v_Voucher";
+inline constexpr const char* kEntries = "t_VoucherEntry";
+inline constexpr const char* kEntryView = "v_VoucherEntry";
+inline constexpr const char* kDetails = "t_VoucherDetail";
+inline constexpr const char* kCashFlows = "t_CashFlow";
+inline constexpr const char* kBalances = "t_Balance";
 // The ledger's identity: a UUID in the ledger's settings, made with the
 // ledger and never changed.
 inline constexpr std::string_view kLedgerIdSetting = "ledger id";

@@ -44,7 +44,7 @@ const RuleGroup kRules[] = {
     {ValueRule::kYear, "GL", {"CurrentYear"}},
     {ValueRule::kCurrentPeriod, "GL", {"CurrentPeriod"}},
     {ValueRule::kPeriodCount, "GL", {"PeriodCount"}},
-    {ValueRule::kSwitch, "GL", {"PeriodByMonth", "Closed", "CheckBeforePost", "ExplanationEachEntry"}},
+    {ValueRule::kSwitch, "GL", {"PeriodByMonth", "Closed", "CheckBeforePost", "ExplanationEachEntry", "AllowSelfCheck"}},
     {ValueRule::kWhole, "GL", {"EarnAccount", "EarnAssignAccount"}},
     {ValueRule::kRate, "SC", {"SCIntTaxRate"}},
     {ValueRule::kSmallWhole,

@@ -1,6 +1,7 @@
 #include "suite/data/record_components.h"
 
 #include <memory>
+#include <optional>
 
 #include "os/env.h"
 #include "qxcgl/convert.h"
@@ -102,6 +103,41 @@ struct LocalCopySource {
   }
 };
 
+// Whether the optional Boolean argument at index was given as True.
+bool FlagArg(const ComponentArgs& args, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= args.size() || args.missing(index)) return false;
+  const Variant& value = args[index];
+  return !value.IsEmptyOrNull() && CBool(value);
+}
+
+// `where`, narrowed to records not marked deleted unless those are wanted.
+store::CompiledFilter Live(const RecordKind& kind, store::CompiledFilter where, bool with_deleted) {
+  if (!kind.keeps_deleted() || with_deleted) return where;
+  store::CompiledFilter live = store::ColumnEquals(kind.deleted_column(), Variant(0));
+  return where.empty() ? live : store::BothOf(std::move(where), std::move(live));
+}
+
+// The record's natural key (see RecordKind::Description::search_keys_combine)
+// from the values in order; nullopt when one is missing or Null.
+std::optional<store::CompiledFilter> NaturalKey(const RecordKind& kind, const std::vector<const Variant*>& values) {
+  store::CompiledFilter where;
+  for (size_t i = 0; i < kind.search_keys().size(); ++i) {
+    const Variant* value = values[i];
+    if (value == nullptr || value->IsMissing() || value->IsEmptyOrNull()) return std::nullopt;
+    store::CompiledFilter one = store::ColumnEquals(kind.search_keys()[i].column, ValueOf(*value));
+    where = where.empty() ? std::move(one) : store::BothOf(std::move(where), std::move(one));
+  }
+  return where;
+}
+
+// The identifier of the first record of the kind's read source that
+// `where` selects; 0 when none does.
+int32_t FindListedId(store::Connection& connection, const RecordKind& kind, const store::CompiledFilter& where) {
+  const RecordsetData rows =
+      store::SelectRows(connection, kind.read_source(), store::ColumnList{kind.id_column()}, where, "");
+  return rows.rows.empty() ? 0 : CLng(rows.rows.front().front());
+}
+
 // The reads that Info components and local readers share, each call on a
 // connection of Source.
 template <class Base, class Layout, class Source>
@@ -111,14 +147,21 @@ class RecordReader : public Base {
   explicit RecordReader(Shared state)
       : state_(std::move(state)),
         filter_(ParamIndex(state_->layout.reads.get_list, "Filter")),
-        sort_(ParamIndex(state_->layout.reads.get_list, "Sort")) {}
+        sort_(ParamIndex(state_->layout.reads.get_list, "Sort")),
+        options_(ParamIndex(state_->layout.reads.get_list, "ListOptions")),
+        detail_deleted_(ParamIndex(state_->layout.reads.get_detail, "ShowDeleted")),
+        by_number_deleted_(ParamIndex(state_->layout.reads.get_detail_by_number, "ShowDeleted")) {}
 
   const TypeInfo* type_info() const override { return &state_->type; }
 
   RecordsetPtr GetList(const std::string& props, ComponentArgs& args) override {
-    const store::CompiledFilter where = store::CompileFilter(TextArg(args, filter_), kind().readable());
+    // ListOptions 1 lists records marked deleted too.
+    const std::string options = TextArg(args, options_);
+    const bool with_deleted = !options.empty() && (CLng(Variant(options)) & 1) != 0;
+    const store::CompiledFilter where =
+        Live(kind(), store::CompileFilter(TextArg(args, filter_), kind().readable()), with_deleted);
     std::string sort = TextArg(args, sort_);
-    if (sort.empty()) sort = kind().has_number() ? kind().number_column() : kind().id_column();
+    if (sort.empty()) sort = kind().list_order();
     return ListRecords(*Source::Open(props), kind(), where,
                        store::CompileSort(sort, kind().readable()));
   }
@@ -126,14 +169,23 @@ class RecordReader : public Base {
   DictionaryPtr GetDetail(const std::string& props, ComponentArgs& args) override {
     if (args.missing(0) || args[0].IsEmptyOrNull()) return nullptr;
     const int32_t id = CLng(args[0]);
-    return Found(props, store::ColumnEquals(kind().id_column(), Variant(id)),
+    return Found(props,
+                 Live(kind(), store::ColumnEquals(kind().id_column(), Variant(id)), FlagArg(args, detail_deleted_)),
                  "with the identifier " + std::to_string(id));
   }
 
   DictionaryPtr GetDetailByNumber(const std::string& props, ComponentArgs& args) override {
+    const bool with_deleted = FlagArg(args, by_number_deleted_);
+    if (kind().search_keys_combine()) {
+      std::vector<const Variant*> values;
+      for (size_t i = 0; i < kind().search_keys().size(); ++i) values.push_back(i < args.size() ? &args[i] : nullptr);
+      const std::optional<store::CompiledFilter> key = NaturalKey(kind(), values);
+      if (!key) return nullptr;
+      return Found(props, Live(kind(), *key, with_deleted), "with that key");
+    }
     if (!kind().has_number() || args.missing(0) || args[0].IsEmptyOrNull()) return nullptr;
     const std::string number = CStr(args[0]);
-    return Found(props, SameText(kind().number_column(), number), number);
+    return Found(props, Live(kind(), SameText(kind().number_column(), number), with_deleted), number);
   }
 
  protected:
@@ -153,6 +205,9 @@ class RecordReader : public Base {
   Shared state_;
   int filter_;
   int sort_;
+  int options_;
+  int detail_deleted_;
+  int by_number_deleted_;
 };
 
 class RecordInfo final : public RecordReader<InfoComponent, InfoSpec, LedgerSource> {
@@ -180,16 +235,25 @@ class RecordInfo final : public RecordReader<InfoComponent, InfoSpec, LedgerSour
   }
 
   // The first argument given decides: the identifier, or the search key
-  // in the position of its parameter.
+  // in the position of its parameter; for a natural key, every search key
+  // together. Records marked deleted do not exist here.
   int32_t ExistenceCheck(const std::string& props, ComponentArgs& args) override {
+    if (!args.missing(0) && !args[0].IsEmptyOrNull()) {
+      return FindRecordId(*LeaseLedger(props), kind(),
+                          Live(kind(), store::ColumnEquals(kind().id_column(), Variant(CLng(args[0]))), false));
+    }
+    if (kind().search_keys_combine()) {
+      std::vector<const Variant*> values;
+      for (size_t i = 1; i < args.size(); ++i) values.push_back(&args[i]);
+      const std::optional<store::CompiledFilter> key = NaturalKey(kind(), values);
+      return key ? FindListedId(*LeaseLedger(props), kind(), Live(kind(), *key, false)) : 0;
+    }
     for (size_t i = 0; i < args.size(); ++i) {
       if (args.missing(i)) continue;
       const Variant& value = args[i];
       if (value.IsEmptyOrNull()) return 0;
-      const store::CompiledFilter where =
-          i == 0 ? store::ColumnEquals(kind().id_column(), Variant(CLng(value)))
-                 : SearchFilter(kind().search_keys()[i - 1].column, CStr(value));
-      return FindRecordId(*LeaseLedger(props), kind(), where);
+      const store::CompiledFilter where = SearchFilter(kind().search_keys()[i - 1].column, CStr(value));
+      return FindRecordId(*LeaseLedger(props), kind(), Live(kind(), where, false));
     }
     return 0;
   }
@@ -212,7 +276,9 @@ class RecordUpdate final : public UpdateComponent {
 
   static TypeInfo Describe(const UpdateSpec& layout) {
     TypeBuilder builder(layout.class_name, false, false);
-    return DescribeUpdate(builder, UpdateSignature{}).Build();
+    DescribeUpdate(builder, layout.writes);
+    AddExtras(builder, layout.extras);
+    return builder.Build();
   }
 
   const TypeInfo* type_info() const override { return &state_->type; }
@@ -230,8 +296,10 @@ class RecordUpdate final : public UpdateComponent {
 
   void Delete(const std::string& props, ComponentArgs& args) override {
     const int32_t id = CLng(args[0]);
+    const std::vector<ParamInfo>& params = state_->layout.writes.remove;
     DeleteRecord(*LeaseLedger(props), kind(), id,
-                 WriteContext{UserOf(props), TextArg(args, 1), TextArg(args, 2)});
+                 WriteContext{UserOf(props), TextArg(args, ParamIndex(params, "MachineName")),
+                              TextArg(args, ParamIndex(params, "IPAddress"))});
   }
 
  private:

@@ -49,6 +49,11 @@ struct ExtraMember {
 //   ExistenceCheck(ID) or ExistenceCheck(<search key>:=value): the
 //     identifier of the first matching record, 0 when none matches (the
 //     number without regard to case, other keys exactly).
+//   A kind whose search keys form a natural key takes them all together:
+//     GetDetailByNumber(key values..., ShowDeleted), ExistenceCheck with
+//     every key named (0 when one is missing).
+//   A kind that keeps deleted records passes them over unless GetList's
+//     ListOptions has bit 1 or the reads' ShowDeleted parameter is True.
 struct InfoSpec {
   std::string class_name;
   const RecordKind* kind = nullptr;
@@ -72,6 +77,8 @@ struct LocalReaderSpec {
 struct UpdateSpec {
   std::string class_name;
   const RecordKind* kind = nullptr;
+  UpdateSignature writes{};
+  std::vector<ExtraMember> extras{};
 };
 
 // A component of extra members only.

@@ -46,24 +46,6 @@ void ReadChildren(store::Connection& connection, const RecordKind& kind, int32_t
   }
 }
 
-// The records of the child list as the parent's record carries them.
-std::vector<DictionaryPtr> ChildRecords(const Dictionary& record, const ChildList& list) {
-  Variant value;
-  if (!record.Lookup(list.key, &value) || value.IsEmptyOrNull() || value.IsNothing()) return {};
-  VectorPtr items = ObjectAs<Vector>(value);
-  if (!items) Raise(err::kTypeMismatch, list.key + " must be a list of records");
-  std::vector<DictionaryPtr> records;
-  for (int32_t k = 0; k < items->Count(); ++k) {
-    const int32_t i = items->LowerBound() + k;
-    DictionaryPtr item = ObjectAs<Dictionary>(items->Item(i));
-    if (!item) {
-      Raise(err::kTypeMismatch, "entry " + std::to_string(i) + " of " + list.key + " is not a record");
-    }
-    records.push_back(std::move(item));
-  }
-  return records;
-}
-
 }  // namespace
 
 RecordsetPtr ListRecords(store::Connection& connection, const RecordKind& kind,
@@ -119,6 +101,23 @@ store::CompiledFilter AllBut(const RecordKind& kind, int32_t id) {
   return {store::QuoteIdentifier(kind.id_column()) + " <> ?", {Variant(id)}};
 }
 
+std::vector<DictionaryPtr> ChildRecords(const Dictionary& record, const ChildList& list) {
+  Variant value;
+  if (!record.Lookup(list.key, &value) || value.IsEmptyOrNull() || value.IsNothing()) return {};
+  VectorPtr items = ObjectAs<Vector>(value);
+  if (!items) Raise(err::kTypeMismatch, list.key + " must be a list of records");
+  std::vector<DictionaryPtr> records;
+  for (int32_t k = 0; k < items->Count(); ++k) {
+    const int32_t i = items->LowerBound() + k;
+    DictionaryPtr item = ObjectAs<Dictionary>(items->Item(i));
+    if (!item) {
+      Raise(err::kTypeMismatch, "entry " + std::to_string(i) + " of " + list.key + " is not a record");
+    }
+    records.push_back(std::move(item));
+  }
+  return records;
+}
+
 void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_t id,
                    const Dictionary& record) {
   DeleteChildren(connection, kind, id);
@@ -127,8 +126,12 @@ void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_
     int32_t position = 0;
     for (const DictionaryPtr& item : ChildRecords(record, list)) {
       store::ColumnValues values = child.WritableValues(*item);
+      ++position;
+      if (child.rules() != nullptr) {
+        child.rules()->BeforeStore(connection, {Operation::kCreate, 0, "", "", position}, *item, values);
+      }
       values.emplace_back(list.parent_column, Variant(id));
-      values.emplace_back(list.position_column, Variant(++position));
+      values.emplace_back(list.position_column, Variant(position));
       const int32_t child_id = InsertRecord(connection, child, std::move(values));
       WriteChildren(connection, child, child_id, *item);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qxcgl/dictionary.h"
 #include "qxcgl/recordset.h"
@@ -43,6 +44,11 @@ store::CompiledFilter SameText(const std::string& column, const std::string& tex
 
 // `"id" <> ?` for the kind's identifier: every record but one.
 store::CompiledFilter AllBut(const RecordKind& kind, int32_t id);
+
+// The records of a child list as the parent's record carries them; none
+// when it lacks the list. Raises 13 for a list that is not a Vector of
+// Dictionaries.
+std::vector<DictionaryPtr> ChildRecords(const Dictionary& record, const ChildList& list);
 
 // Replaces the child rows of record `id` by the child lists that `record`
 // carries (a missing list stores none). Raises 13 for a list that is not a

@@ -33,14 +33,31 @@ Variant StoredValue(const ColumnSpec& column, const Variant& given) {
 
 }  // namespace
 
+ColumnSpec Writable(const char* name, VT type, Variant fallback) {
+  return {name, type, std::move(fallback), ColumnRole::kWritable};
+}
+ColumnSpec Filled(const char* name, VT type) { return {name, type, Variant(), ColumnRole::kServerFilled}; }
+ColumnSpec Joined(const char* name, VT type) { return {name, type, Variant(), ColumnRole::kJoined}; }
+ColumnSpec Referring(const char* name, Variant fallback, Reference reference) {
+  return {name, VT::Long, std::move(fallback), ColumnRole::kWritable, std::move(reference)};
+}
+
+void KindRules::BeforeStore(store::Connection&, const WriteEvent&, const Dictionary&,
+                            store::ColumnValues&) const {}
+void KindRules::BeforeDelete(store::Connection&, const WriteEvent&) const {}
+void KindRules::AfterWrite(store::Connection&, const WriteEvent&) const {}
+
 RecordKind::RecordKind(Description description)
     : d_(std::move(description)),
       readable_(NamesOf(d_.columns, false)),
       stored_(NamesOf(d_.columns, true)) {
   if (d_.read_source.empty()) d_.read_source = d_.table;
+  std::vector<std::string> amounts;
   for (size_t i = 0; i < d_.columns.size(); ++i) {
     if (StoredDifferently(d_.columns[i].type)) converted_.push_back(i);
+    if (d_.columns[i].type == VT::Currency) amounts.push_back(d_.columns[i].name);
   }
+  readable_.MarkCurrency(std::move(amounts));
 }
 
 store::ColumnValues RecordKind::WritableValues(const Dictionary& record) const {
@@ -54,6 +71,11 @@ store::ColumnValues RecordKind::WritableValues(const Dictionary& record) const {
   return values;
 }
 
+const std::string& RecordKind::list_order() const {
+  if (!d_.list_order.empty()) return d_.list_order;
+  return has_number() ? d_.number_column : d_.id_column;
+}
+
 const Reference* RecordKind::ReferenceOf(std::string_view column) const {
   for (const ColumnSpec& described : d_.columns) {
     if (described.name == column) return described.refers_to ? &*described.refers_to : nullptr;
@@ -61,9 +83,25 @@ const Reference* RecordKind::ReferenceOf(std::string_view column) const {
   return nullptr;
 }
 
+Currency StoredAmount(const Variant& stored) {
+  switch (stored.type()) {
+    case VT::Long:
+      return Currency{stored.AsLong()};
+    case VT::Decimal:
+      if (stored.AsDecimal().scale == 0) return Currency{stored.AsDecimal().mantissa};
+      break;
+    default:
+      break;
+  }
+  // Any other form (a real, say) still counts ten-thousandths.
+  return Currency{CCur(stored).scaled / 10000};
+}
+
 void RecordKind::ConvertRow(std::vector<Variant>& row) const {
   for (size_t i : converted_) {
-    if (!row[i].IsNull()) row[i] = ChangeType(row[i], d_.columns[i].type);
+    if (row[i].IsNull()) continue;
+    const VT type = d_.columns[i].type;
+    row[i] = type == VT::Currency ? Variant(StoredAmount(row[i])) : ChangeType(row[i], type);
   }
 }
 

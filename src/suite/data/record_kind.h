@@ -46,6 +46,12 @@ struct ColumnSpec {
   std::optional<Reference> refers_to{};
 };
 
+// Column shorthands for descriptions.
+ColumnSpec Writable(const char* name, VT type, Variant fallback);
+ColumnSpec Filled(const char* name, VT type);
+ColumnSpec Joined(const char* name, VT type = VT::String);
+ColumnSpec Referring(const char* name, Variant fallback, Reference reference);
+
 class RecordKind;
 
 // An ordered list of child records that travels inside the parent's record
@@ -70,21 +76,29 @@ struct SearchKey {
 enum class Operation : uint8_t { kCreate, kUpdate, kDelete };
 struct WriteEvent {
   Operation operation = Operation::kCreate;
-  int32_t id = 0;
+  int32_t id = 0;          // 0 for a record not stored yet
   std::string old_number;  // "" on create, or for a kind without numbers
   std::string new_number;  // "" on delete, or for a kind without numbers
+  int32_t position = 0;    // a child row's place in its list (from 1); 0 for a record
+  std::string user{};      // who writes (the props string's User ID); "" for child rows
 };
 
 // The server rules of a kind beyond the generic ones (identifiers, unique
 // numbers, child lists, audit). Each runs inside the write's transaction;
-// raising from one undoes the whole write.
+// raising from one undoes the whole write. The defaults do nothing.
 class KindRules {
  public:
   virtual ~KindRules() = default;
+  // Before a record's row, or a child row of the kind, is stored: checks
+  // the caller's record and completes the values to store (server-filled
+  // columns included). Child rows are rewritten on every write of their
+  // parent, so they always arrive as kCreate.
+  virtual void BeforeStore(store::Connection& connection, const WriteEvent& event,
+                           const Dictionary& record, store::ColumnValues& values) const;
   // Before a record is deleted (event.new_number is "").
-  virtual void BeforeDelete(store::Connection& connection, const WriteEvent& event) const = 0;
+  virtual void BeforeDelete(store::Connection& connection, const WriteEvent& event) const;
   // After the record's row was inserted, updated or deleted.
-  virtual void AfterWrite(store::Connection& connection, const WriteEvent& event) const = 0;
+  virtual void AfterWrite(store::Connection& connection, const WriteEvent& event) const;
 };
 
 class RecordKind {
@@ -103,6 +117,19 @@ class RecordKind {
     // whose version differs from the stored one: it was read before
     // another write.
     std::string version_column{};
+    // A server-filled Boolean column marking deleted records; "" when
+    // Delete removes the rows. With one, Delete keeps the record (and its
+    // number) marked deleted: reads pass it over unless asked for deleted
+    // records, and it can no longer be written.
+    std::string deleted_column{};
+    // True: the search keys together identify a record (a natural key):
+    // GetDetailByNumber takes their values in order and ExistenceCheck
+    // needs every one of them. False: ExistenceCheck takes the first one
+    // given, and GetDetailByNumber the number.
+    bool search_keys_combine = false;
+    // The sort order of a list that asks for none, in the store's sort
+    // language; "": by number, or by identifier for a kind without one.
+    std::string list_order{};
     std::vector<ColumnSpec> columns{};  // in the order records carry them
     std::vector<SearchKey> search_keys{};
     std::vector<ChildList> children{};
@@ -128,6 +155,11 @@ class RecordKind {
   size_t number_max_length() const { return d_.number_max_length; }
   const std::string& version_column() const { return d_.version_column; }
   bool has_version() const { return !d_.version_column.empty(); }
+  const std::string& deleted_column() const { return d_.deleted_column; }
+  bool keeps_deleted() const { return !d_.deleted_column.empty(); }
+  bool search_keys_combine() const { return d_.search_keys_combine; }
+  // The sort order of a list that asks for none.
+  const std::string& list_order() const;
   const std::vector<ColumnSpec>& columns() const { return d_.columns; }
   const std::vector<SearchKey>& search_keys() const { return d_.search_keys; }
   const std::vector<ChildList>& children() const { return d_.children; }
@@ -156,6 +188,10 @@ class RecordKind {
   store::ColumnList stored_;
   std::vector<size_t> converted_;  // columns whose stored form differs
 };
+
+// The amount a Currency column holds as the store returns it: the integer
+// count of ten-thousandths (see store/connection.h).
+Currency StoredAmount(const Variant& stored);
 
 }  // namespace qxcgl::data
 

@@ -55,10 +55,11 @@ struct StoredRecord {
   Variant version;     // Empty for a kind without row versions
 };
 
-// Raises 5 when there is no record `id`.
+// Raises 5 when there is no record `id`, or only one marked deleted.
 StoredRecord ExistingRecord(store::Connection& connection, const RecordKind& kind, int32_t id) {
   std::vector<std::string> columns{kind.id_column()};
   if (kind.has_number()) columns.push_back(kind.number_column());
+  if (kind.keeps_deleted()) columns.push_back(kind.deleted_column());
   if (kind.has_version()) columns.push_back(kind.version_column());
   const RecordsetData rows =
       store::SelectRows(connection, kind.table(), store::ColumnList(std::move(columns)),
@@ -67,10 +68,18 @@ StoredRecord ExistingRecord(store::Connection& connection, const RecordKind& kin
     Raise(err::kInvalidCall, "there is no " + kind.noun() + " with identifier " + std::to_string(id));
   }
   const std::vector<Variant>& row = rows.rows.front();
+  if (kind.keeps_deleted() && CLng(row[kind.has_number() ? 2 : 1]) != 0) {
+    Raise(err::kInvalidCall, kind.noun() + " " + std::to_string(id) + " is deleted");
+  }
   StoredRecord stored;
   if (kind.has_number()) stored.number = CStr(row[1]);
   if (kind.has_version()) stored.version = row.back();
   return stored;
+}
+
+void BeforeStore(store::Connection& connection, const RecordKind& kind, const WriteEvent& event,
+                 const Dictionary& record, store::ColumnValues& values) {
+  if (kind.rules() != nullptr) kind.rules()->BeforeStore(connection, event, record, values);
 }
 
 [[noreturn]] void RaiseChanged(const RecordKind& kind, const StoredRecord& stored, int32_t id) {
@@ -119,6 +128,7 @@ int32_t CreateRecord(store::Connection& connection, const RecordKind& kind,
   store::ColumnValues values = kind.WritableValues(record);
   std::string number = CheckedNumber(connection, kind, values, 0);
   CheckReferences(connection, kind, values);
+  BeforeStore(connection, kind, {Operation::kCreate, 0, "", number, 0, context.user}, record, values);
   const int32_t version = NextRowVersion(connection);
   if (kind.has_version()) values.emplace_back(kind.version_column(), Variant(version));
   const int32_t id = InsertRecord(connection, kind, std::move(values));
@@ -139,6 +149,8 @@ void UpdateRecord(store::Connection& connection, const RecordKind& kind, int32_t
   store::ColumnValues values = kind.WritableValues(record);
   std::string new_number = CheckedNumber(connection, kind, values, id);
   CheckReferences(connection, kind, values);
+  BeforeStore(connection, kind, {Operation::kUpdate, id, stored.number, new_number, 0, context.user}, record,
+              values);
   const int32_t version = NextRowVersion(connection);
   store::CompiledFilter where = store::ColumnEquals(kind.id_column(), Variant(id));
   if (kind.has_version()) {
@@ -161,11 +173,18 @@ void UpdateRecord(store::Connection& connection, const RecordKind& kind, int32_t
 void DeleteRecord(store::Connection& connection, const RecordKind& kind, int32_t id,
                   const WriteContext& context) {
   store::Transaction transaction(connection);
-  const WriteEvent event{Operation::kDelete, id, ExistingRecord(connection, kind, id).number, ""};
+  const WriteEvent event{Operation::kDelete, id, ExistingRecord(connection, kind, id).number, "", 0, context.user};
   if (kind.rules() != nullptr) kind.rules()->BeforeDelete(connection, event);
-  NextRowVersion(connection);
-  DeleteChildren(connection, kind, id);
-  store::DeleteRows(connection, kind.table(), store::ColumnEquals(kind.id_column(), Variant(id)));
+  const int32_t version = NextRowVersion(connection);
+  const store::CompiledFilter row = store::ColumnEquals(kind.id_column(), Variant(id));
+  if (kind.keeps_deleted()) {
+    store::ColumnValues marks{{kind.deleted_column(), Variant(true)}};
+    if (kind.has_version()) marks.emplace_back(kind.version_column(), Variant(version));
+    store::UpdateRows(connection, kind.table(), kind.stored(), marks, row);
+  } else {
+    DeleteChildren(connection, kind, id);
+    store::DeleteRows(connection, kind.table(), row);
+  }
   AfterWrite(connection, kind, event, context);
   transaction.Commit();
 }

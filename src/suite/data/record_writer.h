@@ -29,7 +29,8 @@ int32_t CreateRecord(store::Connection& connection, const RecordKind& kind,
 
 // Replaces record `id` by `record`: a writable column whose key is missing
 // takes its fallback, and the child lists replace the stored ones. Raises 5
-// when there is no record `id`, and as CreateRecord.
+// when there is no record `id` (or it is marked deleted), and as
+// CreateRecord.
 void UpdateRecord(store::Connection& connection, const RecordKind& kind, int32_t id,
                   const Dictionary& record, const WriteContext& context);
 
@@ -38,7 +39,8 @@ void UpdateRecord(store::Connection& connection, const RecordKind& kind, int32_t
 void RecordAudit(store::Connection& connection, std::string_view noun, int32_t id, Operation operation,
                  const WriteContext& context);
 
-// Deletes record `id` with its child rows. Raises 5 when there is none, and
+// Deletes record `id` with its child rows, or, for a kind that keeps
+// deleted records, marks it deleted. Raises 5 when there is none, and
 // whatever the kind's rules raise.
 void DeleteRecord(store::Connection& connection, const RecordKind& kind, int32_t id,
                   const WriteContext& context);

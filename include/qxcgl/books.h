@@ -1,0 +1,75 @@
+// The books of the session's ledger beyond single records: its users, the
+// trial balance of posted vouchers, the closing of accounting periods and
+// the verification of the whole ledger.
+#ifndef QXCGL_BOOKS_H_
+#define QXCGL_BOOKS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qxcgl/variant.h"
+
+namespace qxcgl {
+
+// A user of the ledger: who may prepare, check, post, cash and approve
+// vouchers. Names are unique without regard to case.
+struct LedgerUser {
+  int16_t id = 0;
+  std::string name;
+};
+
+// Adds a user to the session's ledger and returns its identifier. Raises
+// 0x80045003 (duplicate) for a name the ledger has already and 5 for an
+// empty or blank name; nothing is stored then.
+int16_t AddUser(const std::string& name);
+
+// The ledger's users, by identifier.
+std::vector<LedgerUser> ListUsers();
+
+// One account of the trial balance. Amounts are in the base currency and
+// signed on the debit side: a credit balance is negative.
+struct BalanceLine {
+  int32_t account_id = 0;
+  std::string number;
+  std::string name;
+  int32_t level = 1;
+  bool detail = true;
+  Currency opening;  // at the start of the period
+  Currency debit;    // posted in the period
+  Currency credit;
+  Currency closing;  // opening + debit - credit
+};
+
+// The trial balance of a period: every account with a balance or a posted
+// amount, parents as the sum of their children, in account-number order.
+// year 0 and period 0 take the profile's current year and period. Raises 5
+// for a period the calendar lacks.
+std::vector<BalanceLine> TrialBalance(int32_t year = 0, int32_t period = 0);
+
+// What closing the current period did.
+struct PeriodClose {
+  bool closed = false;
+  int32_t year = 0;     // the current period after the call
+  int32_t period = 0;
+  // When not closed: the vouchers of the period that are not posted, as
+  // "YEAR/PERIOD/GROUP/NUMBER".
+  std::vector<std::string> unposted;
+};
+
+// Closes the profile's current period when every voucher of it is posted:
+// the next period becomes the current one; after the last period of a
+// year the next year opens with each account's closing balance as its
+// opening balance. Otherwise nothing changes and the unposted vouchers are
+// listed. Raises 5 when the next year has no periods.
+PeriodClose ClosePeriod();
+
+// Verifies the session's ledger: the store's own integrity check, every
+// voucher balanced, every line with its voucher, and the balances equal to
+// the sum of the posted lines. Returns one sentence per fault found; empty
+// when the ledger is sound.
+std::vector<std::string> CheckLedger();
+
+}  // namespace qxcgl
+
+#endif  // QXCGL_BOOKS_H_

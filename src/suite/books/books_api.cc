@@ -1,0 +1,54 @@
+// The functions of qxcgl/books.h, on the session's ledger.
+#include "qxcgl/books.h"
+
+#include "suite/books/balances.h"
+#include "suite/books/ledger_check.h"
+#include "suite/books/period_close.h"
+#include "suite/books/voucher_rules.h"
+#include "suite/data/ledger_users.h"
+#include "suite/data/period_calendar.h"
+#include "suite/data/record_components.h"
+#include "suite/data/session_props.h"
+
+namespace qxcgl {
+
+int16_t AddUser(const std::string& name) {
+  const std::string props = data::SessionProps();
+  store::Lease ledger = data::LeaseLedger(props);
+  store::Transaction transaction(*ledger);
+  const data::WriteContext caller = data::CallerOf(props);
+  // Only a user of the ledger adds others.
+  data::LedgerUserId(*ledger, caller.user);
+  const int16_t id = data::AddLedgerUser(*ledger, name, caller);
+  transaction.Commit();
+  return id;
+}
+
+std::vector<LedgerUser> ListUsers() { return data::LedgerUsers(*data::LeaseLedger(data::SessionProps())); }
+
+std::vector<BalanceLine> TrialBalance(int32_t year, int32_t period) {
+  store::Lease ledger = data::LeaseLedger(data::SessionProps());
+  store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
+  const books::CurrentPeriod current = books::ReadCurrentPeriod(*ledger);
+  if (year == 0) year = current.year;
+  if (period == 0) period = year == current.year ? current.period : 1;
+  data::FindPeriod(*ledger, year, period);
+  return books::ReadTrialBalance(*ledger, year, period);
+}
+
+PeriodClose ClosePeriod() {
+  const std::string props = data::SessionProps();
+  store::Lease ledger = data::LeaseLedger(props);
+  store::Transaction transaction(*ledger);
+  PeriodClose result = books::CloseCurrentPeriod(*ledger, data::CallerOf(props));
+  transaction.Commit();
+  return result;
+}
+
+std::vector<std::string> CheckLedger() {
+  store::Lease ledger = data::LeaseLedger(data::SessionProps());
+  store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
+  return books::FindLedgerFaults(*ledger);
+}
+
+}  // namespace qxcgl

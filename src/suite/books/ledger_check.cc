@@ -1,0 +1,97 @@
+#include "suite/books/ledger_check.h"
+
+#include <memory>
+
+#include "qxcgl/convert.h"
+#include "suite/books/voucher_values.h"
+#include "suite/data/record_kind.h"
+
+namespace qxcgl::books {
+namespace {
+
+// Each row the query selects is one fault; describe turns its columns into
+// the sentence.
+template <class Describe>
+void Collect(store::Connection& ledger, std::string_view sql, std::vector<std::string>& faults,
+             Describe describe) {
+  std::unique_ptr<store::Statement> stmt = ledger.Prepare(sql);
+  while (stmt->Step()) faults.push_back(describe(*stmt));
+}
+
+std::string Text(const store::Statement& row, int column) { return CStr(row.Column(column)); }
+std::string Amount(const store::Statement& row, int column) {
+  return AmountText(data::StoredAmount(row.Column(column)));
+}
+
+// The posted lines summed as the balances should hold them, and the
+// balances as they are, per year, period (1 and up), account and currency.
+constexpr std::string_view kBalanceDifferences = R"sql(
+WITH posted AS (
+  SELECT v.FYear AS y, v.FPeriod AS p, e.FAccountID AS a, e.FCurrencyID AS c,
+         SUM(CASE WHEN e.FDC = 1 THEN e.FAmount ELSE 0 END) AS d,
+         SUM(CASE WHEN e.FDC = 0 THEN e.FAmount ELSE 0 END) AS k
+  FROM t_VoucherEntry e JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID
+  WHERE v.FPosted = 1 AND v.FDeleted = 0
+  GROUP BY 1, 2, 3, 4),
+kept AS (
+  SELECT FYear AS y, FPeriod AS p, FAccountID AS a, FCurrencyID AS c, FDebit AS d, FCredit AS k
+  FROM t_Balance WHERE FPeriod > 0),
+differing AS (
+  SELECT y, p, a, c FROM (SELECT * FROM posted WHERE d <> 0 OR k <> 0
+                          EXCEPT SELECT * FROM kept WHERE d <> 0 OR k <> 0)
+  UNION
+  SELECT y, p, a, c FROM (SELECT * FROM kept WHERE d <> 0 OR k <> 0
+                          EXCEPT SELECT * FROM posted WHERE d <> 0 OR k <> 0))
+SELECT f.y, f.p, COALESCE(t.FNumber, f.a), COALESCE(r.FNumber, f.c)
+FROM differing f
+LEFT JOIN t_Account t ON t.FAccountID = f.a
+LEFT JOIN t_Currency r ON r.FCurrencyID = f.c
+ORDER BY 1, 2, 3, 4
+)sql";
+
+}  // namespace
+
+std::vector<std::string> FindLedgerFaults(store::Connection& ledger) {
+  std::vector<std::string> faults;
+  Collect(ledger, "PRAGMA integrity_check", faults, [](const store::Statement& row) {
+    return "the store: " + Text(row, 0);
+  });
+  if (faults.size() == 1 && faults.front() == "the store: ok") faults.clear();
+  Collect(ledger, "PRAGMA foreign_key_check", faults, [](const store::Statement& row) {
+    return "the store: a row of " + Text(row, 0) + " names a missing row of " + Text(row, 2);
+  });
+  Collect(ledger,
+          "SELECT v.FYear || '/' || v.FPeriod || '/' || COALESCE(g.FName, v.FGroupID) || '/' || v.FNumber, "
+          "COUNT(e.FEntryID), "
+          "COALESCE(SUM(CASE WHEN e.FDC = 1 THEN e.FAmount ELSE 0 END), 0), "
+          "COALESCE(SUM(CASE WHEN e.FDC = 0 THEN e.FAmount ELSE 0 END), 0), v.FDebitTotal, v.FCreditTotal "
+          "FROM t_Voucher v LEFT JOIN t_VoucherEntry e ON e.FVoucherID = v.FVoucherID "
+          "LEFT JOIN t_VoucherGroup g ON g.FGroupID = v.FGroupID WHERE v.FDeleted = 0 "
+          "GROUP BY v.FVoucherID HAVING COUNT(e.FEntryID) < 2 "
+          "OR COALESCE(SUM(CASE WHEN e.FDC = 1 THEN e.FAmount ELSE -e.FAmount END), 0) <> 0 "
+          "OR COALESCE(SUM(CASE WHEN e.FDC = 1 THEN e.FAmount ELSE 0 END), 0) <> v.FDebitTotal "
+          "OR COALESCE(SUM(CASE WHEN e.FDC = 0 THEN e.FAmount ELSE 0 END), 0) <> v.FCreditTotal "
+          "ORDER BY v.FYear, v.FPeriod, v.FGroupID, v.FNumber",
+          faults, [](const store::Statement& row) {
+            return "voucher " + Text(row, 0) + " does not balance: " + Text(row, 1) + " lines, debits " +
+                   Amount(row, 2) + ", credits " + Amount(row, 3) + " (its stored totals " + Amount(row, 4) +
+                   " and " + Amount(row, 5) + ")";
+          });
+  Collect(ledger,
+          "SELECT e.FEntryID, e.FVoucherID FROM t_VoucherEntry e "
+          "WHERE NOT EXISTS (SELECT 1 FROM t_Voucher v WHERE v.FVoucherID = e.FVoucherID) ORDER BY 1",
+          faults, [](const store::Statement& row) {
+            return "line " + Text(row, 0) + " belongs to no voucher (its voucher " + Text(row, 1) + " is missing)";
+          });
+  Collect(ledger,
+          "SELECT d.FDetailRowID FROM t_VoucherDetail d "
+          "WHERE NOT EXISTS (SELECT 1 FROM t_VoucherEntry e WHERE e.FEntryID = d.FEntryID) ORDER BY 1",
+          faults, [](const store::Statement& row) { return "detail " + Text(row, 0) + " belongs to no line"; });
+  Collect(ledger, kBalanceDifferences, faults, [](const store::Statement& row) {
+    return "the balance of account " + Text(row, 2) + " in " + Text(row, 3) + " for " + Text(row, 0) + "/" +
+           Text(row, 1) + " differs from the sum of its posted lines";
+  });
+  return faults;
+}
+
+}  // namespace qxcgl::books

@@ -1,0 +1,24 @@
+#include "suite/books/register_books.h"
+
+#include "qxcgl/create.h"
+#include "suite/books/voucher_kinds.h"
+#include "suite/books/voucher_workflow.h"
+#include "suite/data/record_components.h"
+
+namespace qxcgl::books {
+
+void RegisterBookComponents() {
+  ReadSignature reads;
+  reads.get_list = {OptRef("ListOptions"), OptRef("Filter"), OptRef("Sort")};
+  reads.get_detail = {Ref("ID"), OptRef("ShowDeleted")};
+  reads.get_detail_by_number = {Ref("nYear"), Ref("Period"), Ref("Group"), Ref("Number"), OptRef("ShowDeleted")};
+  RegisterClass("QXSGLVoucher.VoucherInfo",
+                data::InfoFactory({"VoucherInfo", &VoucherKind(), reads, CashFlowQueries()}));
+
+  UpdateSignature writes;
+  writes.remove = {Ref("ID"), OptRef("Flag"), OptRef("MachineName"), OptRef("IPAddress")};
+  RegisterClass("QXSGLVoucher.VoucherUpdate",
+                data::UpdateFactory({"VoucherUpdate", &VoucherKind(), writes, WorkflowMembers()}));
+}
+
+}  // namespace qxcgl::books

@@ -1,0 +1,159 @@
+#include "suite/books/voucher_kinds.h"
+
+#include "suite/books/voucher_rules.h"
+#include "suite/data/ledger_schema.h"
+
+namespace qxcgl::books {
+namespace {
+
+using data::Filled;
+using data::Joined;
+using data::Writable;
+namespace schema = data::schema;
+
+const Variant kZero(0);
+const Variant kNoAmount(Currency{});
+const Variant kBlank("");
+const Variant kNo(false);
+
+data::RecordKind::Description DetailDescription() {
+  return {
+      .noun = "voucher detail",
+      .table = schema::kDetails,
+      .id_column = "FDetailRowID",
+      .columns =
+          {
+              Filled("FDetailRowID", VT::Long),
+              Filled("FEntryID", VT::Long),
+              Filled("FPosition", VT::Long),
+              Writable("FItemClassID", VT::Long, kZero),
+              Writable("FItemClassNumber", VT::String, kBlank),
+              Writable("FItemClassName", VT::String, kBlank),
+              Writable("FItemID", VT::Long, kZero),
+              Writable("FItemNumber", VT::String, kBlank),
+              Writable("FItemName", VT::String, kBlank),
+              Writable("FItemFullName", VT::String, kBlank),
+              Writable("FValue", VT::String, kBlank),
+              Writable("FDetail", VT::Boolean, kNo),
+          },
+  };
+}
+
+data::RecordKind::Description EntryDescription() {
+  static const EntryRules rules;
+  return {
+      .noun = "voucher line",
+      .table = schema::kEntries,
+      .read_source = schema::kEntryView,
+      .id_column = "FEntryID",
+      .columns =
+          {
+              Filled("FEntryID", VT::Long),
+              Filled("FVoucherID", VT::Long),
+              Filled("FEntry", VT::Long),
+              Writable("FExplanation", VT::String, kBlank),
+              Writable("FAccountID", VT::Long, kZero),
+              Joined("FAccountNumber"),
+              Joined("FAccountName"),
+              Writable("FCurrencyID", VT::Long, kZero),
+              Joined("FCurrencyNumber"),
+              Joined("FCurrencyName"),
+              Writable("FExchangeRate", VT::Double, Variant(0.0)),
+              Writable("FDC", VT::Long, kZero),
+              Writable("FAmount", VT::Currency, kNoAmount),
+              Writable("FAmountFor", VT::Currency, kNoAmount),
+              Writable("FMeasureUnitID", VT::Long, kZero),
+              Writable("FUnitPrice", VT::Double, Variant(0.0)),
+              Writable("FQuantity", VT::Double, Variant(0.0)),
+              Writable("FInternalInd", VT::String, kBlank),
+              Writable("FAccountID2", VT::Long, kZero),
+              Writable("FSettleTypeID", VT::Long, kZero),
+              Writable("FSettleNo", VT::String, kBlank),
+              Writable("FCashFlowItem", VT::Long, kZero),
+              Writable("FTransNo", VT::String, kBlank),
+              Writable("FTaskID", VT::Long, kZero),
+              Writable("FResourceID", VT::Long, kZero),
+          },
+      .children = {{"_Details", &DetailKind(), "FEntryID", "FPosition"}},
+      .rules = &rules,
+  };
+}
+
+data::RecordKind::Description VoucherDescription() {
+  static const VoucherRules rules;
+  return {
+      .noun = "voucher",
+      .table = schema::kVouchers,
+      .read_source = schema::kVoucherView,
+      .id_column = "FVoucherID",
+      .version_column = "FRowVersion",
+      .deleted_column = "FDeleted",
+      .search_keys_combine = true,
+      .list_order = "FYear, FPeriod, FGroupID, FNumber",
+      .columns =
+          {
+              Filled("FVoucherID", VT::Long),
+              Writable("FYear", VT::Long, kZero),
+              Writable("FPeriod", VT::Long, kZero),
+              data::Referring("FGroupID", kZero, {schema::kVoucherGroups, "FGroupID", "voucher group"}),
+              Joined("FGroup"),
+              Writable("FNumber", VT::Long, kZero),
+              Writable("FDate", VT::Date, Variant::Null()),
+              Writable("FTransDate", VT::Date, Variant::Null()),
+              Writable("FReference", VT::String, kBlank),
+              Writable("FExplanation", VT::String, kBlank),
+              Writable("FAttachments", VT::Long, kZero),
+              Writable("FSerialNum", VT::Long, kZero),
+              Writable("FObjectName", VT::String, Variant::Null()),
+              Writable("FParameter", VT::String, Variant::Null()),
+              Writable("FHandler", VT::String, kBlank),
+              Writable("FTranType", VT::Long, kZero),
+              Writable("FInternalInd", VT::String, kBlank),
+              Writable("FFootNote", VT::String, kBlank),
+              Filled("FChecked", VT::Boolean),
+              Filled("FPosted", VT::Boolean),
+              Filled("FPreparerID", VT::Integer),
+              Joined("FPreparer"),
+              Filled("FCheckerID", VT::Integer),
+              Joined("FChecker"),
+              Filled("FPosterID", VT::Integer),
+              Joined("FPoster"),
+              Filled("FCashierID", VT::Integer),
+              Joined("FCashier"),
+              Filled("FApproveID", VT::Integer),
+              Joined("FApprover"),
+              Filled("FOwnerGroupID", VT::Integer),
+              Filled("FSummarized", VT::Boolean),
+              Writable("FLockDate", VT::Boolean, kNo),
+              Writable("FBlankOutFlag", VT::Long, kZero),
+              Writable("FAmortizeSchemeID", VT::Long, kZero),
+              Filled("FIsAmortize", VT::Long),
+              Filled("FDebitTotal", VT::Currency),
+              Filled("FCreditTotal", VT::Currency),
+              Filled("FDeleted", VT::Boolean),
+              Filled("FRowVersion", VT::Long),
+          },
+      .search_keys = {{"nYear", "FYear"}, {"Period", "FPeriod"}, {"Group", "FGroup"}, {"Number", "FNumber"}},
+      .children = {{"_Entries", &EntryKind(), "FVoucherID", "FEntry"}},
+      .rules = &rules,
+  };
+}
+
+}  // namespace
+
+const data::RecordKind& DetailKind() {
+  static const data::RecordKind kind(DetailDescription());
+  return kind;
+}
+
+const data::RecordKind& EntryKind() {
+  static const data::RecordKind kind(EntryDescription());
+  return kind;
+}
+
+const data::RecordKind& VoucherKind() {
+  static const data::RecordKind kind(VoucherDescription());
+  return kind;
+}
+
+}  // namespace qxcgl::books

@@ -1,0 +1,190 @@
+// The voucher components on a real ledger: what a save fills in, the rules
+// that refuse a voucher (storing nothing), the workflow and posting into
+// the balances.
+#include "store/errors.h"
+#include "voucher_fixture.h"
+
+namespace qxcgl::data {
+namespace {
+
+// Whether an error's description says `text`.
+::testing::AssertionResult Says(const std::string& description, const std::string& text) {
+  if (description.find(text) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << description << "\" does not say \"" << text << "\"";
+}
+
+TEST_F(VoucherLedgerTest, CreateFillsKeyTotalsNamesAndReadsBackAsATree) {
+  const int32_t id = Create(Voucher("2026-01-15", {{"1001", 'D', 100.5}, {"1002", 'D', 20}, {"6001", 'C', 120.5}}));
+  const DictionaryPtr voucher = Detail(id);
+  ASSERT_TRUE(voucher);
+  EXPECT_EQ(voucher->Item("FYear"), Variant(2026));
+  EXPECT_EQ(voucher->Item("FPeriod"), Variant(1));
+  EXPECT_EQ(voucher->Item("FGroup"), Variant("记"));
+  EXPECT_EQ(voucher->Item("FNumber"), Variant(1));
+  EXPECT_EQ(voucher->Item("FPreparer"), Variant("alice"));
+  EXPECT_EQ(voucher->Item("FCheckerID"), Variant(int16_t{-1}));
+  EXPECT_EQ(voucher->Item("FDebitTotal"), Variant(CCur(Variant(120.5))));
+  EXPECT_EQ(voucher->Item("FCreditTotal"), Variant(CCur(Variant(120.5))));
+
+  VectorPtr lines = ObjectAs<Vector>(voucher->Item("_Entries"));
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->Count(), 3);
+  EXPECT_EQ(lines->LowerBound(), 1);
+  const DictionaryPtr first = ObjectAs<Dictionary>(lines->Item(1));
+  EXPECT_EQ(first->Item("FEntry"), Variant(1));
+  EXPECT_EQ(first->Item("FAccountNumber"), Variant("1001"));
+  EXPECT_EQ(first->Item("FAccountName"), Variant("库存现金"));
+  EXPECT_EQ(first->Item("FCurrencyNumber"), Variant("RMB"));
+  EXPECT_EQ(first->Item("FAmount"), Variant(CCur(Variant(100.5))));
+  EXPECT_EQ(first->Item("FAmountFor"), Variant(CCur(Variant(100.5))));
+  EXPECT_TRUE(ObjectAs<Vector>(first->Item("_Details")));
+
+  // The next voucher of the period and group takes the next number; the
+  // natural key finds it.
+  const int32_t second = Sale();
+  EXPECT_EQ(Field(second, "FNumber"), Variant(2));
+  Variant year(2026), period(1), group("记"), number(2);
+  const DictionaryPtr by_key = ObjectAs<Dictionary>(
+      Call(Info(), "GetDetailByNumber", {props_, ByRef(year), ByRef(period), ByRef(group), ByRef(number)}));
+  ASSERT_TRUE(by_key);
+  EXPECT_EQ(by_key->Item("FVoucherID"), Variant(second));
+  EXPECT_EQ(CLng(Call(Info(), "ExistenceCheck", {props_, Named("nYear", year), Named("Period", period),
+                                                 Named("Group", group), Named("Number", number)})),
+            second);
+  EXPECT_EQ(CLng(Call(Info(), "ExistenceCheck", {props_, Named("nYear", year), Named("Period", period),
+                                                 Named("Group", group)})),
+            0);
+}
+
+TEST_F(VoucherLedgerTest, AmountsBeyondWhatDoublesHoldStayExact) {
+  const Currency huge{922337203685477'5807 - 1};  // odd ten-thousandths near the top of the range
+  DictionaryPtr voucher = Voucher("2026-01-15", {{"1001", 'D', 1}, {"6001", 'C', 1}});
+  for (int i = 1; i <= 2; ++i) {
+    ObjectAs<Dictionary>(ObjectAs<Vector>(voucher->Item("_Entries"))->Item(i))->SetItem("FAmount", Variant(huge));
+  }
+  const int32_t id = Create(voucher);
+  EXPECT_EQ(Field(id, "FDebitTotal"), Variant(huge));
+  Post(id);
+  const RecordsetPtr listed = Vouchers("FDebitTotal = 922337203685477.5806");
+  EXPECT_EQ(listed->RecordCount(), 1);
+}
+
+struct Refusal {
+  const char* name;
+  std::function<DictionaryPtr()> voucher;
+  int32_t error;
+  const char* says;
+};
+
+TEST_F(VoucherLedgerTest, BrokenRulesAreRefusedAndNothingIsStored) {
+  Sale();  // number 1 is taken
+  const std::vector<Refusal> cases = {
+      {"unbalanced", [] { return Voucher("2026-01-15", {{"1001", 'D', 100}, {"6001", 'C', 99.99}}); },
+       store::kRuleBroken, "does not balance"},
+      {"one line", [] { return Voucher("2026-01-15", {{"1001", 'D', 100}}); }, store::kRuleBroken,
+       "at least two lines"},
+      {"parent account", [] { return Voucher("2026-01-15", {{"2202", 'D', 5}, {"1001", 'C', 5}}); },
+       store::kRuleBroken, "line 1: account 2202"},
+      {"unknown account", [] { return Voucher("2026-01-15", {{"1001", 'D', 5}, {"9999", 'C', 5}}); },
+       store::kBrokenReference, "line 2: there is no account 9999"},
+      {"zero amount",
+       [] { return Voucher("2026-01-15", {{"1001", 'D', 5}, {"6001", 'C', 5}, {"1002", 'D', 0}}); },
+       store::kRuleBroken, "line 3: the amount is 0"},
+      {"closed period", [] { return Voucher("2025-12-31", {{"1001", 'D', 5}, {"6001", 'C', 5}}); },
+       store::kRuleBroken, "period 2025/12 is closed"},
+      {"period against the date",
+       [] {
+         DictionaryPtr v = Voucher("2026-02-03", {{"1001", 'D', 5}, {"6001", 'C', 5}});
+         v->SetItem("FPeriod", Variant(1));
+         return v;
+       },
+       store::kRuleBroken, "lies in period 2026/2"},
+      {"number taken",
+       [] {
+         DictionaryPtr v = Voucher("2026-01-20", {{"1001", 'D', 5}, {"6001", 'C', 5}});
+         v->SetItem("FNumber", Variant(1));
+         return v;
+       },
+       store::kDuplicateValue, "2026/1/记/1 is taken"},
+      {"unknown group",
+       [] {
+         DictionaryPtr v = Voucher("2026-01-20", {{"1001", 'D', 5}, {"6001", 'C', 5}});
+         v->SetItem("FGroup", Variant("冲"));
+         return v;
+       },
+       store::kBrokenReference, "no voucher group 冲"},
+      {"side", [] {
+         DictionaryPtr v = Voucher("2026-01-15", {{"1001", 'D', 5}, {"6001", 'C', 5}});
+         ObjectAs<Dictionary>(ObjectAs<Vector>(v->Item("_Entries"))->Item(2))->SetItem("FDC", Variant(2));
+         return v;
+       },
+       store::kRuleBroken, "line 2: the side"},
+      {"no date", [] { return Record({}); }, store::kMissingValue, "no date"},
+  };
+  const std::string before = Dump();
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ErrorInfo error = ErrorInfoOf([&] { Create(c.voucher()); });
+    EXPECT_EQ(error.number, c.error);
+    EXPECT_TRUE(Says(error.description, c.says));
+  }
+  const std::string stranger = LedgerPropsString(ledger_path_, "mallory", "CHS");
+  const ErrorInfo error = ErrorInfoOf([&] {
+    Call(Updater(), "Create", {stranger, Variant(Voucher("2026-01-15", {{"1001", 'D', 5}, {"6001", 'C', 5}}))});
+  });
+  EXPECT_TRUE(Says(error.description, "mallory is not a user of this ledger"));
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(VoucherLedgerTest, WorkflowGuardsCheckingPostingAndDeleting) {
+  const int32_t id = Sale();
+  EXPECT_TRUE(Says(ErrorInfoOf([&] { CheckAs(props_, id); }).description, "may not check it too"));
+  CheckAs(bob_, id);
+  EXPECT_EQ(Field(id, "FChecker"), Variant("bob"));
+  EXPECT_TRUE(Says(ErrorInfoOf([&] { CheckAs(props_, id, false); }).description, "who alone may uncheck"));
+  EXPECT_TRUE(Says(ErrorInfoOf([&] { Update(id, Detail(id)); }).description, "is checked and cannot be changed"));
+  EXPECT_TRUE(Says(ErrorInfoOf([&] { Remove(id); }).description, "cannot be deleted"));
+
+  Post(id);
+  EXPECT_EQ(Field(id, "FPoster"), Variant("alice"));
+  EXPECT_EQ(Balances(), (std::vector<std::string>{"2026/1 1001 100.0 0.0", "2026/1 6001 0.0 100.0"}));
+  EXPECT_TRUE(Says(ErrorInfoOf([&] { Post(id); }).description, "posted already"));
+  Work("UnPost", id);
+  EXPECT_EQ(Balances(), (std::vector<std::string>{"2026/1 1001 0.0 0.0", "2026/1 6001 0.0 0.0"}));
+}
+
+TEST_F(VoucherLedgerTest, CheckBeforePostIsKeptWhenTheProfileAsksForIt) {
+  Exec("UPDATE t_Profile SET FValue = '1' WHERE FProfileID = 'CheckBeforePost'");
+  const int32_t id = Sale();
+  EXPECT_TRUE(Says(ErrorInfoOf([&] { Post(id); }).description, "GL/CheckBeforePost"));
+  Exec("UPDATE t_Profile SET FValue = '1' WHERE FProfileID = 'AllowSelfCheck'");
+  CheckAs(props_, id);
+  Post(id);
+  EXPECT_EQ(Field(id, "FPosted"), Variant(true));
+}
+
+TEST_F(VoucherLedgerTest, ADeletedVoucherKeepsItsNumberAndIsSeenOnlyWhenAskedFor) {
+  const int32_t id = Sale();
+  Remove(id);
+  EXPECT_FALSE(Detail(id));
+  Variant voucher(id);
+  Variant shown(true);
+  const DictionaryPtr deleted =
+      ObjectAs<Dictionary>(Call(Info(), "GetDetail", {props_, ByRef(voucher), ByRef(shown)}));
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(deleted->Item("FDeleted"), Variant(true));
+  EXPECT_EQ(CLng(Call(Info(), "ExistenceCheck", {props_, ByRef(voucher)})), 0);
+  EXPECT_EQ(Vouchers()->RecordCount(), 0);
+  EXPECT_EQ(Vouchers("", 1)->RecordCount(), 1);
+  EXPECT_EQ(Field(Sale(), "FNumber"), Variant(2));
+}
+
+TEST_F(VoucherLedgerTest, AStaleRecordIsRefused) {
+  const int32_t id = Sale();
+  const DictionaryPtr read = Detail(id);
+  Update(id, Detail(id));
+  EXPECT_EQ(ErrorInfoOf([&] { Update(id, read); }).number, store::kChangedSinceRead);
+}
+
+}  // namespace
+}  // namespace qxcgl::data
