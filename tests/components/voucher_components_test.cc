@@ -38,6 +38,12 @@ TEST_F(VoucherLedgerTest, CreateFillsKeyTotalsNamesAndReadsBackAsATree) {
   EXPECT_EQ(first->Item("FAmount"), Variant(CCur(Variant(100.5))));
   EXPECT_EQ(first->Item("FAmountFor"), Variant(CCur(Variant(100.5))));
   EXPECT_TRUE(ObjectAs<Vector>(first->Item("_Details")));
+  Variant account(first->Item("FAccountID"));
+  const ErrorInfo in_use = ErrorInfoOf([&] {
+    Call(Component("QXSGLAccount.AccountUpdate"), "Delete", {props_, ByRef(account), Variant("PC"), Variant("ip")});
+  });
+  EXPECT_EQ(in_use.number, store::kBrokenReference);
+  EXPECT_TRUE(Says(in_use.description, "used by voucher 2026/1/1"));
 
   // The next voucher of the period and group takes the next number; the
   // natural key finds it.

@@ -12,6 +12,16 @@
 namespace qxcgl::data {
 namespace {
 
+// The number of a voucher that has a line on account `id` (deleted
+// vouchers included: they keep their lines); "" when none has.
+std::string VoucherUsing(store::Connection& connection, int32_t id) {
+  std::unique_ptr<store::Statement> stmt = connection.Prepare(
+      "SELECT v.FYear || '/' || v.FPeriod || '/' || v.FNumber FROM t_VoucherEntry e "
+      "JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID WHERE e.FAccountID = ? LIMIT 1");
+  stmt->Bind(1, Variant(id));
+  return stmt->Step() ? CStr(stmt->Column(0)) : "";
+}
+
 class AccountRules final : public KindRules {
  public:
   // An account with sub-accounts, or that another account names as its
@@ -21,6 +31,11 @@ class AccountRules final : public KindRules {
     if (!sub.empty()) {
       Raise(store::kBrokenReference, "account " + event.old_number + " has sub-accounts (" + sub +
                                          ") and cannot be deleted; delete them first");
+    }
+    const std::string voucher = VoucherUsing(connection, event.id);
+    if (!voucher.empty()) {
+      Raise(store::kBrokenReference, "account " + event.old_number + " is used by voucher " + voucher +
+                                         " and cannot be deleted");
     }
     std::unique_ptr<store::Statement> stmt = connection.Prepare(
         "SELECT FNumber FROM t_Account WHERE FEarnAccountID = ? ORDER BY FNumber LIMIT 1");
@@ -121,8 +136,9 @@ Variant FullName(store::Connection& ledger, ComponentArgs& args) {
   return Variant(AccountFullName(ledger, CLng(args[0]), separator));
 }
 
-// No voucher uses an account while the ledger keeps no vouchers.
-Variant UsedInVouchers(store::Connection&, ComponentArgs&) { return Variant(false); }
+Variant UsedInVouchers(store::Connection& ledger, ComponentArgs& args) {
+  return Variant(!VoucherUsing(ledger, CLng(args[0])).empty());
+}
 
 Variant ItemClassesOf(store::Connection& ledger, ComponentArgs& args) {
   const RecordKind& items = AccountItemKind();

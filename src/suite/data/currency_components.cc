@@ -36,6 +36,9 @@ class CurrencyRules final : public KindRules {
       Raise(store::kBrokenReference, "currency " + event.old_number + " is used by account " +
                                          CStr(account) + " and cannot be deleted");
     }
+    if (!FirstValue(connection, "SELECT 1 FROM t_VoucherEntry WHERE FCurrencyID = ? LIMIT 1", event.id).IsEmpty()) {
+      Raise(store::kBrokenReference, "currency " + event.old_number + " is used by vouchers and cannot be deleted");
+    }
   }
 
   // A code holds capital letters, digits and _ only, as the Currencyx

@@ -1,0 +1,93 @@
+// The books read from posted vouchers: the trial balance, closing periods
+// and years, and the ledger check.
+#include "store/errors.h"
+#include "suite/books/balances.h"
+#include "suite/books/ledger_check.h"
+#include "suite/books/period_close.h"
+#include "suite/books/voucher_rules.h"
+#include "voucher_fixture.h"
+
+namespace qxcgl::data {
+namespace {
+
+class BooksTest : public VoucherLedgerTest {
+ protected:
+  // The trial balance as "number opening debit credit closing" (units).
+  std::vector<std::string> Trial(int32_t year, int32_t period) {
+    std::vector<std::string> rows;
+    for (const BalanceLine& line : books::ReadTrialBalance(*OpenLedger(), year, period)) {
+      rows.push_back(line.number + " " + CStr(Variant(line.opening)) + " " + CStr(Variant(line.debit)) + " " +
+                     CStr(Variant(line.credit)) + " " + CStr(Variant(line.closing)));
+    }
+    return rows;
+  }
+  PeriodClose Close() {
+    std::unique_ptr<store::Connection> ledger = OpenLedger();
+    store::Transaction transaction(*ledger);
+    PeriodClose result = books::CloseCurrentPeriod(*ledger, {"alice", "PC", ""});
+    transaction.Commit();
+    return result;
+  }
+  std::vector<std::string> Faults() { return books::FindLedgerFaults(*OpenLedger()); }
+};
+
+TEST_F(BooksTest, TheTrialBalanceAddsChildrenIntoParentsAndCarriesEarlierPeriods) {
+  Post(Sale("2026-01-10", 300));
+  Post(Create(Voucher("2026-01-20", {{"1002", 'D', 80}, {"220201", 'C', 80}})));
+  Post(Create(Voucher("2026-02-03", {{"220201", 'D', 50}, {"1002", 'C', 50}})));
+  Sale("2026-02-04", 999);  // not posted: not counted
+
+  EXPECT_EQ(Trial(2026, 1), (std::vector<std::string>{"1001 0 300 0 300", "1002 0 80 0 80", "2202 0 0 80 -80",
+                                                       "220201 0 0 80 -80", "6001 0 0 300 -300"}));
+  EXPECT_EQ(Trial(2026, 2), (std::vector<std::string>{"1001 300 0 0 300", "1002 80 0 50 30", "2202 -80 50 0 -30",
+                                                       "220201 -80 50 0 -30", "6001 -300 0 0 -300"}));
+  EXPECT_TRUE(Faults().empty());
+}
+
+TEST_F(BooksTest, AClosedPeriodNeedsEveryVoucherPostedAndTakesNoMore) {
+  const int32_t open = Sale("2026-01-10");
+  Sale("2026-01-11");
+  PeriodClose refused = Close();
+  EXPECT_FALSE(refused.closed);
+  EXPECT_EQ(refused.unposted, (std::vector<std::string>{"2026/1/记/1", "2026/1/记/2"}));
+  EXPECT_EQ(books::ReadCurrentPeriod(*OpenLedger()).period, 1);
+
+  Post(open);
+  Post(open + 1);
+  const PeriodClose closed = Close();
+  EXPECT_TRUE(closed.closed);
+  EXPECT_EQ(closed.period, 2);
+  EXPECT_EQ(ErrorInfoOf([&] { Sale("2026-01-31"); }).number, store::kRuleBroken);
+  EXPECT_EQ(ErrorInfoOf([&] { Work("UnPost", open); }).number, store::kRuleBroken);
+}
+
+TEST_F(BooksTest, ClosingTheYearOpensTheNextWithTheClosingBalances) {
+  Exec("UPDATE t_Profile SET FValue = '12' WHERE FProfileID = 'CurrentPeriod'");
+  Post(Sale("2026-12-30", 40));
+  Post(Create(Voucher("2026-12-31", {{"1002", 'D', 15}, {"1001", 'C', 15}})));
+  const PeriodClose closed = Close();
+  EXPECT_TRUE(closed.closed);
+  EXPECT_EQ(closed.year, 2027);
+  EXPECT_EQ(closed.period, 1);
+  EXPECT_EQ(Trial(2027, 1), (std::vector<std::string>{"1001 25 0 0 25", "1002 15 0 0 15", "6001 -40 0 0 -40"}));
+  EXPECT_TRUE(Faults().empty());
+}
+
+TEST_F(BooksTest, TheCheckFindsBalancesAndVouchersThatDisagree) {
+  const int32_t id = Sale();
+  Post(id);
+  Exec("UPDATE t_Balance SET FDebit = FDebit + 1 WHERE FAccountID = (SELECT FAccountID FROM t_Account WHERE FNumber = '1001')");
+  Exec("PRAGMA foreign_keys = OFF; DELETE FROM t_VoucherEntry WHERE FEntry = 2; "
+       "INSERT INTO t_VoucherEntry (FVoucherID, FEntry, FAccountID, FCurrencyID, FDC, FAmount, FAmountFor) "
+       "VALUES (777, 1, 1, 1, 1, 1, 1)");
+  const std::vector<std::string> faults = Faults();
+  auto says = [&](const std::string& text) {
+    return std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(says("voucher 2026/1/记/1 does not balance")) << ::testing::PrintToString(faults);
+  EXPECT_TRUE(says("the balance of account 1001 in RMB for 2026/1 differs")) << ::testing::PrintToString(faults);
+  EXPECT_TRUE(says("belongs to no voucher")) << ::testing::PrintToString(faults);
+}
+
+}  // namespace
+}  // namespace qxcgl::data
