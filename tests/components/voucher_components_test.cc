@@ -185,6 +185,19 @@ TEST_F(VoucherLedgerTest, ADeletedVoucherKeepsItsNumberAndIsSeenOnlyWhenAskedFor
   EXPECT_EQ(Field(Sale(), "FNumber"), Variant(2));
 }
 
+TEST_F(VoucherLedgerTest, CashFlowRowsFollowTheLinesUntilCleared) {
+  DictionaryPtr voucher = Voucher("2026-01-15", {{"1001", 'D', 100}, {"6001", 'C', 100}});
+  ObjectAs<Dictionary>(ObjectAs<Vector>(voucher->Item("_Entries"))->Item(1))->SetItem("FCashFlowItem", Variant(7));
+  const int32_t id = Create(voucher);
+  Variant key(id);
+  EXPECT_EQ(CLng(Call(Info(), "CheckExistCashProfit", {props_, ByRef(key)})), 3);
+  Work("ClearCashFlow", id);
+  EXPECT_EQ(CLng(Call(Info(), "CheckExistCashProfit", {props_, ByRef(key)})), 0);
+  const int32_t plain = Sale();
+  key = Variant(plain);
+  EXPECT_EQ(CLng(Call(Info(), "CheckExistCashProfit", {props_, ByRef(key)})), 0);
+}
+
 TEST_F(VoucherLedgerTest, AStaleRecordIsRefused) {
   const int32_t id = Sale();
   const DictionaryPtr read = Detail(id);

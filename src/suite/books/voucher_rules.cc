@@ -214,10 +214,16 @@ void VoucherRules::BeforeDelete(store::Connection& connection, const data::Write
   RequireOpenPeriod(connection, stored.year, stored.period, "delete voucher " + stored.key);
 }
 
+// The voucher's cash-flow rows follow its lines: one per line with a
+// cash-flow item, none once it is deleted.
 void VoucherRules::AfterWrite(store::Connection& connection, const data::WriteEvent& event) const {
-  if (event.operation == Operation::kDelete) {
-    Query(connection, "DELETE FROM t_CashFlow WHERE FVoucherID = ?", {Variant(event.id)})->Step();
-  }
+  Query(connection, "DELETE FROM t_CashFlow WHERE FVoucherID = ?", {Variant(event.id)})->Step();
+  if (event.operation == Operation::kDelete) return;
+  Query(connection,
+        "INSERT INTO t_CashFlow (FVoucherID, FEntry, FItemID, FAmount) SELECT FVoucherID, FEntry, FCashFlowItem, "
+        "FAmount FROM t_VoucherEntry WHERE FVoucherID = ? AND FCashFlowItem <> 0",
+        {Variant(event.id)})
+      ->Step();
 }
 
 void EntryRules::BeforeStore(store::Connection& connection, const data::WriteEvent& event,
