@@ -197,6 +197,8 @@ class RecordReader : public Base {
   DictionaryPtr Found(const std::string& props, const store::CompiledFilter& where,
                       const std::string& which) {
     auto source = Source::Open(props);
+    // One snapshot for the record and all its child lists.
+    store::Transaction snapshot(*source, store::TransactionMode::kRead);
     DictionaryPtr record = ReadRecord(*source, kind(), where);
     if (record == nullptr) Source::Missed(props, *source, kind(), which);
     return record;

@@ -1,6 +1,7 @@
 #include "suite/data/record_io.h"
 
 #include <limits>
+#include <map>
 #include <memory>
 
 #include "qxcgl/convert.h"
@@ -21,28 +22,60 @@ RecordsetData SelectConverted(store::Connection& connection, const RecordKind& k
   return data;
 }
 
-DictionaryPtr RowToRecord(const RecordsetData& data, std::vector<Variant>& row) {
-  DictionaryPtr record = Dictionary::New();
-  for (size_t i = 0; i < data.fields.size(); ++i) record->Put(data.fields[i], std::move(row[i]));
+// An empty record with the keys of the rows' fields and of the kind's
+// child lists: the records of one read share this one layout of keys.
+DictionaryPtr Layout(const RecordsetData& data, const RecordKind& kind) {
+  DictionaryPtr layout = Dictionary::New();
+  for (const std::string& field : data.fields) layout->Put(field, Variant());
+  for (const ChildList& list : kind.children()) layout->Put(list.key, Variant());
+  return layout;
+}
+
+DictionaryPtr RowToRecord(const Dictionary& layout, std::vector<Variant>& row) {
+  DictionaryPtr record = layout.Clone();
+  for (size_t i = 0; i < row.size(); ++i) record->PutAt(static_cast<int32_t>(i) + 1, std::move(row[i]));
   return record;
 }
 
-void ReadChildren(store::Connection& connection, const RecordKind& kind, int32_t id,
-                  Dictionary& record) {
+// Records read at one level of the tree, by identifier, to hang their
+// child lists on.
+using Parents = std::vector<std::pair<int32_t, Dictionary*>>;
+
+// Fills the child lists of `parents`, records of `kind` whose identifiers
+// `parent_ids` selects (an SQL subquery with its parameters): one query
+// per child list and level, however many parents there are.
+void ReadChildren(store::Connection& connection, const RecordKind& kind, const Parents& parents,
+                  const store::CompiledFilter& parent_ids) {
   for (const ChildList& list : kind.children()) {
     const RecordKind& child = *list.kind;
-    RecordsetData data =
-        SelectConverted(connection, child, store::ColumnEquals(list.parent_column, Variant(id)),
-                        store::CompileSort(list.position_column, child.readable()));
+    std::map<int32_t, VectorPtr> lists;
+    for (const auto& [id, record] : parents) {
+      VectorPtr items = Vector::New(1);
+      lists.emplace(id, items);
+      record->Put(list.key, Variant(items));
+    }
+    const store::CompiledFilter of_parents{
+        store::QuoteIdentifier(list.parent_column) + " IN (" + parent_ids.sql + ")", parent_ids.params};
+    RecordsetData data = SelectConverted(
+        connection, child, of_parents,
+        store::CompileSort(list.parent_column + ", " + list.position_column, child.readable()));
+    const DictionaryPtr layout = Layout(data, child);
     const int id_field = data.FieldIndex(child.id_column());
-    VectorPtr items = Vector::New(1);
+    const int parent_field = data.FieldIndex(list.parent_column);
+    Parents next;
+    next.reserve(data.rows.size());
     for (std::vector<Variant>& row : data.rows) {
       const int32_t child_id = CLng(row[id_field]);
-      DictionaryPtr item = RowToRecord(data, row);
-      ReadChildren(connection, child, child_id, *item);
-      items->Add(Variant(item));
+      const int32_t parent_id = CLng(row[parent_field]);
+      DictionaryPtr item = RowToRecord(*layout, row);
+      next.emplace_back(child_id, item.get());
+      lists.at(parent_id)->Add(Variant(std::move(item)));
     }
-    record.Put(list.key, Variant(items));
+    if (next.empty() || child.children().empty()) continue;
+    ReadChildren(connection, child, next,
+                 {"SELECT " + store::QuoteIdentifier(child.id_column()) + " FROM " +
+                      store::QuoteIdentifier(child.table()) + " WHERE " + of_parents.sql,
+                  of_parents.params});
   }
 }
 
@@ -59,8 +92,8 @@ DictionaryPtr ReadRecord(store::Connection& connection, const RecordKind& kind,
   RecordsetData data = SelectConverted(connection, kind, where, "");
   if (data.rows.empty()) return nullptr;
   const int32_t id = CLng(data.rows.front()[data.FieldIndex(kind.id_column())]);
-  DictionaryPtr record = RowToRecord(data, data.rows.front());
-  ReadChildren(connection, kind, id, *record);
+  DictionaryPtr record = RowToRecord(*Layout(data, kind), data.rows.front());
+  if (!kind.children().empty()) ReadChildren(connection, kind, {{id, record.get()}}, {"?", {Variant(id)}});
   return record;
 }
 
@@ -118,9 +151,22 @@ std::vector<DictionaryPtr> ChildRecords(const Dictionary& record, const ChildLis
   return records;
 }
 
-void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_t id,
-                   const Dictionary& record) {
-  DeleteChildren(connection, kind, id);
+namespace {
+
+// The child rows a record carries, counted per kind at every depth.
+void CountChildren(const RecordKind& kind, const Dictionary& record, std::map<const RecordKind*, int32_t>& counts) {
+  for (const ChildList& list : kind.children()) {
+    for (const DictionaryPtr& item : ChildRecords(record, list)) {
+      ++counts[list.kind];
+      CountChildren(*list.kind, *item, counts);
+    }
+  }
+}
+
+// Inserts the child rows of record `id`, each kind's identifiers taken in
+// order from the block reserved for it in next_ids.
+void InsertChildren(store::Connection& connection, const RecordKind& kind, int32_t id, const Dictionary& record,
+                    std::map<const RecordKind*, int32_t>& next_ids) {
   for (const ChildList& list : kind.children()) {
     const RecordKind& child = *list.kind;
     int32_t position = 0;
@@ -132,29 +178,48 @@ void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_
       }
       values.emplace_back(list.parent_column, Variant(id));
       values.emplace_back(list.position_column, Variant(position));
-      const int32_t child_id = InsertRecord(connection, child, std::move(values));
-      WriteChildren(connection, child, child_id, *item);
+      const int32_t child_id = InsertRecord(connection, child, std::move(values), next_ids[&child]++);
+      InsertChildren(connection, child, child_id, *item, next_ids);
     }
   }
+}
+
+// Deletes the child rows of the records of `kind` that `parent_ids` (an
+// SQL subquery with its parameters) selects, the deepest first.
+void DeleteChildrenOf(store::Connection& connection, const RecordKind& kind, const store::CompiledFilter& parent_ids) {
+  for (const ChildList& list : kind.children()) {
+    const RecordKind& child = *list.kind;
+    const store::CompiledFilter of_parents{
+        store::QuoteIdentifier(list.parent_column) + " IN (" + parent_ids.sql + ")", parent_ids.params};
+    if (!child.children().empty()) {
+      DeleteChildrenOf(connection, child,
+                       {"SELECT " + store::QuoteIdentifier(child.id_column()) + " FROM " +
+                            store::QuoteIdentifier(child.table()) + " WHERE " + of_parents.sql,
+                        of_parents.params});
+    }
+    store::DeleteRows(connection, child.table(), of_parents);
+  }
+}
+
+}  // namespace
+
+void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_t id,
+                   const Dictionary& record) {
+  DeleteChildren(connection, kind, id);
+  std::map<const RecordKind*, int32_t> next_ids;
+  CountChildren(kind, record, next_ids);
+  for (auto& [child, count] : next_ids) {
+    count = child->id_column().empty() ? 0 : ReserveRecordIds(connection, child->table(), child->id_column(), count);
+  }
+  InsertChildren(connection, kind, id, record, next_ids);
 }
 
 void DeleteChildren(store::Connection& connection, const RecordKind& kind, int32_t id) {
-  for (const ChildList& list : kind.children()) {
-    const RecordKind& child = *list.kind;
-    const store::CompiledFilter of_parent = store::ColumnEquals(list.parent_column, Variant(id));
-    if (!child.children().empty()) {
-      const RecordsetData rows = store::SelectRows(
-          connection, child.table(), store::ColumnList{child.id_column()}, of_parent, "");
-      for (const std::vector<Variant>& row : rows.rows) {
-        DeleteChildren(connection, child, CLng(row.front()));
-      }
-    }
-    store::DeleteRows(connection, child.table(), of_parent);
-  }
+  DeleteChildrenOf(connection, kind, {"?", {Variant(id)}});
 }
 
 int32_t InsertRecord(store::Connection& connection, const RecordKind& kind,
-                     store::ColumnValues values) {
+                     store::ColumnValues values, int32_t id) {
   if (kind.id_column().empty()) {
     const int64_t row_id = store::InsertRow(connection, kind.table(), kind.stored(), values);
     if (row_id <= 0 || row_id > std::numeric_limits<int32_t>::max()) {
@@ -162,7 +227,7 @@ int32_t InsertRecord(store::Connection& connection, const RecordKind& kind,
     }
     return static_cast<int32_t>(row_id);
   }
-  const int32_t id = NextRecordId(connection, kind.table(), kind.id_column());
+  if (id == 0) id = NextRecordId(connection, kind.table(), kind.id_column());
   values.emplace_back(kind.id_column(), Variant(id));
   store::InsertRow(connection, kind.table(), kind.stored(), values);
   return id;

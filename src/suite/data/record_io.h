@@ -60,11 +60,12 @@ void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_
 // REQUIRES: inside a transaction.
 void DeleteChildren(store::Connection& connection, const RecordKind& kind, int32_t id);
 
-// Inserts a record's row and returns its identifier: a new one from the
-// table's counter (never one a deleted record had) for a kind with an
-// identifier column, else the row id. REQUIRES: inside a transaction.
+// Inserts a record's row and returns its identifier: for a kind with an
+// identifier column, `id` when given (one reserved with ReserveRecordIds),
+// else a new one from the table's counter (never one a deleted record
+// had); the row id for a kind without. REQUIRES: inside a transaction.
 int32_t InsertRecord(store::Connection& connection, const RecordKind& kind,
-                     store::ColumnValues values);
+                     store::ColumnValues values, int32_t id = 0);
 
 }  // namespace qxcgl::data
 

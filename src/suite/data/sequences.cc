@@ -38,11 +38,18 @@ int32_t Advance(store::Connection& connection, const std::string& name, int64_t 
 
 int32_t NextRecordId(store::Connection& connection, const std::string& table,
                      const std::string& id_column) {
+  return ReserveRecordIds(connection, table, id_column, 1);
+}
+
+int32_t ReserveRecordIds(store::Connection& connection, const std::string& table,
+                         const std::string& id_column, int32_t count) {
   std::unique_ptr<store::Statement> highest = connection.Prepare(
       "SELECT max(" + store::QuoteIdentifier(id_column) + ") FROM " + store::QuoteIdentifier(table));
   const Variant stored = highest->Step() ? highest->Column(0) : Variant::Null();
   const int64_t in_table = stored.IsNull() ? 0 : static_cast<int64_t>(CDbl(stored));
-  return Advance(connection, table, std::max(in_table, LastValue(connection, table)) + 1);
+  const int64_t first = std::max(in_table, LastValue(connection, table)) + 1;
+  Advance(connection, table, first + count - 1);
+  return static_cast<int32_t>(first);
 }
 
 int32_t NextRowVersion(store::Connection& connection) {

@@ -16,6 +16,12 @@ namespace qxcgl::data {
 int32_t NextRecordId(store::Connection& connection, const std::string& table,
                      const std::string& id_column);
 
+// Reserves `count` new identifiers for rows of table at once, as many calls
+// of NextRecordId would, and returns the first; the others follow it.
+// REQUIRES: count >= 1; inside a write transaction.
+int32_t ReserveRecordIds(store::Connection& connection, const std::string& table,
+                         const std::string& id_column, int32_t count);
+
 // Draws the next row version: the ledger's count of writes, one more than
 // any version drawn before. REQUIRES: inside a write transaction.
 int32_t NextRowVersion(store::Connection& connection);
