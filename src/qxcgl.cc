@@ -9,6 +9,8 @@
 #include "qxcgl/currency_set.h"
 #include "qxcgl/custom_property.h"
 #include "qxcgl/system_profile.h"
+#include "qxcgl/voucher.h"
+#include "qxcgl/voucher_set.h"
 #include "session/session_context.h"
 #include "suite/books/register_books.h"
 #include "suite/data/register_data.h"
@@ -21,6 +23,13 @@ template <class T>
 void RegisterCreatable() {
   const TypeInfo* info = T::ClassInfo();
   RegisterClass(info->prog_id, [] { return ObjectPtr(T::New()); }, info);
+}
+
+// Listed with the classes, but CreateObject raises 429 for it.
+template <class T>
+void RegisterTypeOnly() {
+  const TypeInfo* info = T::ClassInfo();
+  RegisterClass(info->prog_id, [] { return ObjectPtr(); }, info);
 }
 
 }  // namespace
@@ -40,6 +49,12 @@ void Initialize() {
     RegisterCreatable<Currencyx>();
     RegisterCreatable<CurrencySet>();
     RegisterCreatable<SystemProfile>();
+    RegisterCreatable<Voucher>();
+    RegisterCreatable<VoucherSet>();
+    RegisterTypeOnly<VoucherEntry>();
+    RegisterTypeOnly<VoucherEntrySet>();
+    RegisterTypeOnly<VoucherDetail>();
+    RegisterTypeOnly<VoucherDetailSet>();
   });
 }
 

@@ -112,6 +112,11 @@ struct EntityKind {
   // makes the next SaveChanges of a kDictionaryMarked kind send the record
   // even when no property was written.
   bool reloaded_mark = false;
+  // True: Refresh rebuilds the object with Construct over the record read
+  // (a new bag whose mark is clear, the identifier read from the record
+  // again; reloaded_mark then applies to CancelChanges only). False: it
+  // re-initialises the bag in place and keeps the identifier.
+  bool refresh_constructs = false;
 };
 
 class Entity : public BagObject, public TransactionContextHolder {
@@ -125,7 +130,7 @@ class Entity : public BagObject, public TransactionContextHolder {
   void Refresh();
   // Writes the record when modified (see SaveWhen): Update for a stored
   // one, Create for a new one; then re-reads it, always from the server.
-  void SaveChanges();
+  virtual void SaveChanges();
   // Drops all changes since Construct or the last Refresh. Raises 91 before
   // Construct, as Modified does.
   void CancelChanges();
@@ -137,7 +142,7 @@ class Entity : public BagObject, public TransactionContextHolder {
   // The identifier of the stored record; 0 while unsaved.
   int32_t id() const { return id_; }
   // A new unsaved entity of the same class with the current field values.
-  std::shared_ptr<Entity> CloneEntity() const;
+  virtual std::shared_ptr<Entity> CloneEntity() const;
 
  protected:
   explicit Entity(const EntityKind& kind);
@@ -148,6 +153,9 @@ class Entity : public BagObject, public TransactionContextHolder {
   virtual DictionaryPtr FetchRecord();
   const EntityKind& kind() const { return kind_; }
   void set_id(int32_t id) { id_ = id; }
+  // The record given to the last Construct or read by the last Refresh.
+  const DictionaryPtr& baseline() const { return baseline_; }
+  void set_baseline(DictionaryPtr record) { baseline_ = std::move(record); }
 
  private:
   const EntityKind& kind_;

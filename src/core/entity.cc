@@ -50,6 +50,12 @@ DictionaryPtr Entity::FetchRecord() {
 
 void Entity::Refresh() {
   if (id_ == 0) return;
+  if (kind_.refresh_constructs) {
+    DictionaryPtr record = FetchRecord();
+    ObjectPtr xa = transaction_context();
+    Construct(record, xa);
+    return;
+  }
   baseline_ = FetchRecord();
   ResetBag(baseline_, false, nullptr, kind_.reloaded_mark);
 }

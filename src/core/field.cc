@@ -35,6 +35,13 @@ FieldRule GuardWith(FieldGuard guard) {
   return r;
 }
 
+FieldRule BlankWhen(std::string other_key, Variant value) {
+  FieldRule r{FieldRule::Kind::BlankWhen, std::move(value)};
+  r.other_key = std::move(other_key);
+  return r;
+}
+FieldRule OneForTrue() { return {FieldRule::Kind::OneForTrue, {}}; }
+
 FieldDesc::FieldDesc(std::string name_, std::string key_, VT type_, Variant absent_, Access access_,
                      std::initializer_list<FieldRule> rules)
     : name(std::move(name_)), key(std::move(key_)), type(type_), absent(std::move(absent_)), access(access_) {
@@ -51,6 +58,8 @@ FieldDesc::FieldDesc(std::string name_, std::string key_, VT type_, Variant abse
       case FieldRule::Kind::NullWhen: null_when = r.value; break;
       case FieldRule::Kind::Reader: reader = r.reader; break;
       case FieldRule::Kind::Guard: guard = r.guard; break;
+      case FieldRule::Kind::BlankWhen: blank_when.emplace(r.other_key, r.value); break;
+      case FieldRule::Kind::OneForTrue: one_for_true = true; break;
     }
   }
 }
@@ -74,8 +83,14 @@ void BagObject::ResetBag(const DictionaryPtr& dict, bool share, std::shared_ptr<
 Properties& BagObject::bag() const { return Required(bag_); }
 
 Variant BagObject::ReadField(const FieldDesc& field) const {
-  bag();
+  Properties& props = bag();
+  if (field.blank_when) {
+    const auto& [other_key, value] = *field.blank_when;
+    if (Equals(ChangeType(props.GetValue(other_key, value), value.type()), value))
+      return ChangeType(Variant(""), field.type);
+  }
   Variant v = field.reader ? field.reader(*this, field) : field.Stored(*this);
+  if (field.one_for_true) v = Variant(Equals(v, Variant(1)));
   return ChangeType(v, field.type);
 }
 
@@ -96,6 +111,7 @@ void BagObject::WriteField(const FieldDesc& field, const Variant& value) {
     Raise(err::kInvalidPropertyValue);
   if (field.refused_when && Equals(v, *field.refused_when)) Raise(err::kInvalidPropertyValue);
   if (field.null_when && Equals(v, *field.null_when)) v = Variant::Null();
+  if (field.one_for_true) v = Variant(int32_t{CBool(v) ? 1 : 0});
   if (field.removed_when)
     props.SetValue(field.key, v, *field.removed_when);
   else

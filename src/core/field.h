@@ -24,7 +24,8 @@ using FieldGuard = bool (*)(BagObject& self, const Variant& value);
 // One write or read rule of a field row; see the factory functions below.
 struct FieldRule {
   enum class Kind : uint8_t {
-    Vod, Upper, Trim, Range, Code, OneOf, RefusedWhen, RemovedWhen, NullWhen, Reader, Guard
+    Vod, Upper, Trim, Range, Code, OneOf, RefusedWhen, RemovedWhen, NullWhen, Reader, Guard, BlankWhen,
+    OneForTrue
   };
   Kind kind;
   Variant value;
@@ -33,6 +34,7 @@ struct FieldRule {
   FieldReader reader = nullptr;
   FieldGuard guard = nullptr;
   std::vector<Variant> values{};
+  std::string other_key{};
 };
 
 // Reads pass the value-or-default conversion with the field's default.
@@ -55,6 +57,12 @@ FieldRule RemovedWhen(Variant value);
 FieldRule NullWhen(Variant value);
 FieldRule ReadWith(FieldReader reader);
 FieldRule GuardWith(FieldGuard guard);
+// Reads "" whenever the record's other_key holds value; an absent or empty
+// other_key counts as holding it (Checker while FCheckerID is -1).
+FieldRule BlankWhen(std::string other_key, Variant value);
+// A Boolean stored as the number 1 for True and 0 for False, and read True
+// exactly when the stored value equals 1 (a stored True, -1, reads False).
+FieldRule OneForTrue();
 
 struct FieldDesc {
   FieldDesc(std::string name, std::string key, VT type, Variant absent, Access access,
@@ -76,6 +84,8 @@ struct FieldDesc {
   std::optional<Variant> null_when;
   FieldReader reader = nullptr;
   FieldGuard guard = nullptr;
+  std::optional<std::pair<std::string, Variant>> blank_when;  // other key, value
+  bool one_for_true = false;
 
   // The plain read: GetValue(key, absent), value-or-default when asked.
   Variant Stored(const BagObject& self) const;

@@ -44,7 +44,8 @@ void RecordsetWalker::Init(const Recordset& rs, ObjectPtr context) {
 
 // ---- VectorWalker ------------------------------------------------------------
 
-VectorWalker::VectorWalker(ItemElementFactory make, ItemFlag which) : make_(std::move(make)), which_(which) {}
+VectorWalker::VectorWalker(ItemElementFactory make, ItemFlag which, int32_t last_position)
+    : PositionWalker(last_position), make_(std::move(make)), which_(which) {}
 
 void VectorWalker::Init(VectorPtr items, ChangeFlagPtr flag) {
   items_ = std::move(items);
@@ -81,8 +82,9 @@ ObjectPtr EnumerateRows(const Recordset& rs, ObjectPtr context, RowElementFactor
   return MakeEnumerator(std::move(walker));
 }
 
-ObjectPtr EnumerateItems(VectorPtr items, ChangeFlagPtr flag, ItemElementFactory make, ItemFlag which) {
-  auto walker = std::make_shared<VectorWalker>(std::move(make), which);
+ObjectPtr EnumerateItems(VectorPtr items, ChangeFlagPtr flag, ItemElementFactory make, ItemFlag which,
+                         int32_t last_position) {
+  auto walker = std::make_shared<VectorWalker>(std::move(make), which, last_position);
   walker->Init(std::move(items), std::move(flag));
   return MakeEnumerator(std::move(walker));
 }

@@ -78,10 +78,12 @@ enum class ItemFlag {
 // itself: a Nothing item is replaced by a new empty Dictionary, which stays
 // in the vector. Positions run from 1 and map to the vector's lower bound;
 // an item that holds no object raises 424, one that holds another kind of
-// object 13. Next and Skip raise 91 while the walker has no vector.
+// object 13. Next and Skip raise 91 while the walker has no vector, and 6 on
+// a step past last_position (see PositionWalker).
 class VectorWalker : public PositionWalker {
  public:
-  explicit VectorWalker(ItemElementFactory make, ItemFlag which = ItemFlag::kPositionalChild);
+  explicit VectorWalker(ItemElementFactory make, ItemFlag which = ItemFlag::kPositionalChild,
+                        int32_t last_position = std::numeric_limits<int32_t>::max());
   void Init(VectorPtr items, ChangeFlagPtr flag);
 
  protected:
@@ -111,7 +113,8 @@ class WalkProperty : public PositionWalker {
 // The standard enumerators a collection's NewEnum returns.
 ObjectPtr EnumerateRows(const Recordset& rs, ObjectPtr context, RowElementFactory make);
 ObjectPtr EnumerateItems(VectorPtr items, ChangeFlagPtr flag, ItemElementFactory make,
-                         ItemFlag which = ItemFlag::kPositionalChild);
+                         ItemFlag which = ItemFlag::kPositionalChild,
+                         int32_t last_position = std::numeric_limits<int32_t>::max());
 ObjectPtr EnumerateProperties(PropertiesPtr bag);
 
 }  // namespace qxcgl
