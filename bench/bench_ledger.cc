@@ -1,8 +1,6 @@
 #include "bench_ledger.h"
 
-#include <stdlib.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "qxcgl/ledger.h"
@@ -34,23 +32,10 @@ FROM top, sub;
 
 }  // namespace
 
-BenchLedger::BenchLedger() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qxcgl-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = pattern;
-  ::setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
-  ::setenv("QXCGL_REGISTRY", (dir_ + "/registry").c_str(), 1);
-  ::setenv("QXCGL_LOCALDB", (dir_ + "/local.db").c_str(), 1);
-  path_ = dir_ + "/bench.db";
+BenchLedger::BenchLedger() : dir_("qxcgl-bench"), path_(dir_.File("bench.db")) {
   CreateLedger(path_, "Bench");
   store::OpenLedger(path_, data::LedgerMigrations())->Exec(kFill);
   props_ = LedgerPropsString(path_, "bench", "CHS");
-}
-
-BenchLedger::~BenchLedger() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 const BenchLedger& BenchLedger::Get() {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "bench_directory.h"
+
 namespace qxcgl::bench {
 
 inline constexpr int kAccounts = 100000;
@@ -21,9 +23,8 @@ class BenchLedger {
 
  private:
   BenchLedger();
-  ~BenchLedger();
 
-  std::string dir_;
+  BenchDirectory dir_;
   std::string path_;
   std::string props_;
 };

@@ -1,6 +1,6 @@
 // A console reporter that also prints how each benchmark compares with its
-// baseline: the ratio of their real times (of the fastest repetition, with
-// --benchmark_repetitions) and whether it meets a target.
+// baseline: the ratio of their real times, or CPU times, (of the fastest
+// repetition, with --benchmark_repetitions) and whether it meets a target.
 #ifndef QXCGL_BENCH_RATIO_REPORTER_H_
 #define QXCGL_BENCH_RATIO_REPORTER_H_
 
@@ -16,6 +16,7 @@ struct Comparison {
   std::string benchmark;
   std::string baseline;
   double target;  // the largest ratio that meets the target
+  bool cpu = false;  // compares CPU times instead of real times
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -25,7 +26,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatios(const std::vector<Comparison>& comparisons) const;
 
  private:
-  std::map<std::string, double> real_time_;  // fastest repetition, by benchmark name
+  // Seconds of the fastest repetition, by benchmark name without its run
+  // options ("BM_Edit/1000" for "BM_Edit/1000/min_time:1.000").
+  std::map<std::string, double> real_time_;
+  std::map<std::string, double> cpu_time_;  // the same for CPU time
 };
 
 }  // namespace qxcgl::bench
