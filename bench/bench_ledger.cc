@@ -1,7 +1,6 @@
 #include "bench_ledger.h"
 
 
-#include <stdexcept>
 
 #include "qxcgl/ledger.h"
 #include "store/ledger.h"
