@@ -43,8 +43,8 @@ run() {
   "$qxcgl" "$@"
 }
 
-step "Create a ledger with a small sample chart of accounts"
-run init "$QXCGL_LEDGER" --sample
+step "Create a ledger with a small sample chart of accounts (wang, who creates it, is its first user)"
+run --user wang init "$QXCGL_LEDGER" --sample
 
 step "List the chart of accounts"
 run accounts list
@@ -78,3 +78,43 @@ run accounts list --filter "FLevel = 1" --sort "FNumber DESC"
 step "Back online"
 run offline off
 run --lang ENG offline status
+
+step "A second user, li, who will check wang's vouchers"
+run --user wang users add li
+run users list
+
+year=$("$qxcgl" profile get GL CurrentYear)
+step "January $year of a small trading company: capital paid in, purchases, sales, expenses"
+new() { run --user wang vouchers new "$@"; }
+new --date "$year-01-03" --ref 投资协议 --line "100201 D 500000 收到股东投资款" --line "4001 C 500000 收到股东投资款"
+new --date "$year-01-05" --line "1001 D 5000 提取备用金" --line "100201 C 5000 提取备用金"
+new --date "$year-01-08" --ref HQ-0108 --line "1405 D 80000 购入商品" --line "22210101 D 10400 进项税额" \
+  --line "2202 C 90400 欠华强公司货款"
+new --date "$year-01-12" --line "2202 D 90400 支付华强公司货款" --line "100201 C 90400"
+new --date "$year-01-18" --ref SO-0118 --line "1122 D 113000 销售商品" --line "6001 C 100000" \
+  --line "22210102 C 13000 销项税额"
+new --date "$year-01-18" --line "6401 D 60000 结转销售成本" --line "1405 C 60000"
+new --date "$year-01-20" --line "660201 D 1280.50 购买办公用品" --line "1001 C 1280.50"
+new --date "$year-01-25" --line "100201 D 113000 收到货款" --line "1122 C 113000"
+new --date "$year-01-31" --line "660203 D 25000 计提一月工资" --line "221101 C 25000"
+run vouchers list
+run vouchers show "$year/1/记/3"
+
+step "The ledger refuses a voucher that does not balance, or posts to an account with sub-accounts"
+new --date "$year-01-31" --line "660202 D 100" --line "1001 C 90" || echo "(exit status $?)"
+new --date "$year-01-31" --line "6602 D 100" --line "1001 C 100" || echo "(exit status $?)"
+
+step "wang may not check her own vouchers; li checks them, then posts them"
+run --user wang vouchers check 1 || echo "(exit status $?)"
+run --user li vouchers check $(seq 1 9)
+run --user li vouchers post $(seq 1 9)
+
+step "The trial balance of January: the debit total equals the credit total"
+run balances
+
+step "Close January, and verify the whole ledger"
+run --user li close
+run check
+
+step "The vouchers as CSV, in the form vouchers import reads back"
+run vouchers export --period 1 --filter "FNumber <= 2"

@@ -19,9 +19,10 @@ struct LedgerUser {
   std::string name;
 };
 
-// Adds a user to the session's ledger and returns its identifier. Raises
-// 0x80045003 (duplicate) for a name the ledger has already and 5 for an
-// empty or blank name; nothing is stored then.
+// Adds a user to the session's ledger and returns its identifier. Only a
+// user of the ledger adds users (0x80045013 otherwise). Raises 0x80045010
+// (duplicate) for a name the ledger has already, without regard to case,
+// and 5 for an empty or blank name; nothing is stored then.
 int16_t AddUser(const std::string& name);
 
 // The ledger's users, by identifier.

@@ -1,5 +1,6 @@
-// A strict JSON reader for checking what qxcgl prints: anything that is not
-// well-formed JSON (RFC 8259) raises std::runtime_error.
+// What qxcgl prints, read back as JSON for the tests' checks: the command's
+// own strict reader, with numbers also as doubles and members found by
+// name. Anything that is not well-formed JSON raises std::runtime_error.
 #ifndef QXCGL_TESTS_CLI_JSON_READER_H_
 #define QXCGL_TESTS_CLI_JSON_READER_H_
 

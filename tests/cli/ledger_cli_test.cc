@@ -182,6 +182,11 @@ TEST_F(CliTest, EveryVerbHasHelp) {
       {"periods"}, {"periods", "set"}, {"period"},
       {"offline"}, {"offline", "status"}, {"offline", "on"}, {"offline", "off"}, {"offline", "sync"},
       {"typelib"}, {"help"},
+      {"users"}, {"users", "add"}, {"users", "list"},
+      {"vouchers"}, {"vouchers", "new"}, {"vouchers", "list"}, {"vouchers", "show"}, {"vouchers", "check"},
+      {"vouchers", "uncheck"}, {"vouchers", "approve"}, {"vouchers", "unapprove"}, {"vouchers", "cash"},
+      {"vouchers", "uncash"}, {"vouchers", "post"}, {"vouchers", "unpost"}, {"vouchers", "rm"},
+      {"vouchers", "import"}, {"vouchers", "export"}, {"balances"}, {"close"}, {"check"},
   };
   for (const std::vector<std::string>& verb : verbs) {
     std::string path;

@@ -51,8 +51,7 @@ Verb AccountsCommand() {
       .name = "import",
       .summary = "add the accounts of a CSV file: all rows or none",
       .operands = {{"FILE.csv", "a header row of Account member names (Number among them), then one account a row"}},
-      .options = {{"--encoding", "utf-8|gbk|gb18030",
-                   "the file's encoding (default: UTF-8, else GB18030 when it is no UTF-8)"}},
+      .options = {EncodingOption()},
       .run = Import,
       .notes = "Every row is checked before anything is saved, and the rows are saved in one transaction: "
                "a failure, Ctrl-C or kill -9 half-way leaves the ledger as it was.",

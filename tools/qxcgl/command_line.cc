@@ -50,7 +50,8 @@ std::string OperandSynopsis(const OperandDecl& operand) {
 }
 
 std::string OptionSynopsis(const OptionDecl& option) {
-  return option.value_name.empty() ? option.name : option.name + " " + option.value_name;
+  if (option.value_name.empty()) return option.name;
+  return option.name + " " + option.value_name + (option.repeatable ? " ..." : "");
 }
 
 // The synopsis of the command as a whole.
@@ -72,7 +73,8 @@ std::string Synopsis(const Verb& verb) {
     return text + " ...";
   }
   for (const OperandDecl& operand : verb.operands) text += " " + OperandSynopsis(operand);
-  for (const OptionDecl& option : verb.options) text += " [" + OptionSynopsis(option) + "]";
+  for (const OptionDecl& option : verb.options)
+    text += option.required ? " " + OptionSynopsis(option) : " [" + OptionSynopsis(option) + "]";
   return text;
 }
 
@@ -95,6 +97,8 @@ struct Param {
   CLI::Option* option;
   bool flag;
   ValueKind kind;
+  bool repeatable = false;
+  bool required = false;
 };
 
 // The command as a whole (verb nullptr) or one verb of it.
@@ -165,7 +169,7 @@ void Parser::AddParams(Node& node, const std::vector<OperandDecl>& operands, con
         flag ? node.app->add_flag(decl.name) : node.app->add_option(decl.name)->type_name(decl.value_name);
     // Every use is kept, so that ArgsOf can refuse a second one.
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    node.params.push_back({decl.name, option, flag, decl.kind});
+    node.params.push_back({decl.name, option, flag, decl.kind, decl.repeatable, decl.required});
   }
 }
 
@@ -276,7 +280,9 @@ Args Parser::ArgsOf(const Node& node) const {
   Args args(Usage(node));
   for (const Param& param : node.params) {
     const bool option = param.name.starts_with('-');
-    if (option && param.option->count() > 1) throw UsageError("option " + param.name + " given twice", args.usage());
+    if (option && !param.repeatable && param.option->count() > 1)
+      throw UsageError("option " + param.name + " given twice", args.usage());
+    if (param.required && param.option->count() == 0) throw UsageError("missing " + param.name, args.usage());
     for (const std::string& value : param.option->results()) {
       // A flag reads "true" unless it was given a value (--json=yes).
       if (param.flag && value != "true") throw UsageError("option " + param.name + " takes no value", args.usage());

@@ -17,12 +17,16 @@ namespace qxcgl::cli {
 
 // An option of a verb: a flag ("--json") when value_name is empty,
 // otherwise an option taking one value ("--filter TEXT"). Options may come
-// anywhere after the verb, each at most once; "--" ends them.
+// anywhere after the verb, each at most once unless repeatable (then every
+// value is kept, in order: "--line A --line B"); "--" ends them. A required
+// option must be given.
 struct OptionDecl {
   std::string name{};
   std::string value_name{};
   std::string help{};
   ValueKind kind = ValueKind::kText;
+  bool repeatable = false;
+  bool required = false;
 };
 
 // How many values an operand takes.

@@ -2,10 +2,15 @@
 
 namespace qxcgl::cli {
 
+OptionDecl EncodingOption() {
+  return {"--encoding", "utf-8|gbk|gb18030", "the file's encoding (default: UTF-8, else GB18030 when it is no UTF-8)"};
+}
+
 const std::vector<Verb>& Commands() {
   static const std::vector<Verb> commands = {
-      InitCommand(),    AccountsCommand(), CurrenciesCommand(), ProfileCommand(),
-      PeriodsCommand(), PeriodCommand(),   OfflineCommand(),    TypelibCommand(),
+      InitCommand(),     AccountsCommand(), CurrenciesCommand(), ProfileCommand(), PeriodsCommand(),
+      PeriodCommand(),   UsersCommand(),    VouchersCommand(),   BalancesCommand(), CloseCommand(),
+      CheckCommand(),    OfflineCommand(),  TypelibCommand(),
   };
   return commands;
 }

@@ -11,6 +11,9 @@
 
 namespace qxcgl::cli {
 
+// The --encoding option of the verbs that read a file.
+OptionDecl EncodingOption();
+
 // Every top-level verb, in the order --help lists them.
 const std::vector<Verb>& Commands();
 
@@ -22,6 +25,11 @@ Verb PeriodsCommand();
 Verb PeriodCommand();
 Verb OfflineCommand();
 Verb TypelibCommand();
+Verb UsersCommand();
+Verb VouchersCommand();
+Verb BalancesCommand();
+Verb CloseCommand();
+Verb CheckCommand();
 
 }  // namespace qxcgl::cli
 

@@ -5,16 +5,19 @@
 #include "output.h"
 #include "qxcgl/ledger.h"
 #include "qxcgl/qxcgl.h"
+#include "session.h"
 
 namespace qxcgl::cli {
 namespace {
 
-void Init(const GlobalOptions&, const Args& args) {
+void Init(const GlobalOptions& global, const Args& args) {
   const std::string path = args.Value("PATH");
   const bool sample = args.Has("--sample");
   const int32_t year = args.Has("--year") ? args.Whole("--year") : 0;
+  // The user creating the ledger is its first user.
+  const std::string user = SessionUser(global, args.usage());
   Initialize();
-  CreateLedger(path, "", sample, year, args.Value("--company"));
+  CreateLedger(path, "", sample, year, args.Value("--company"), user);
   NoteChangeStored();
   std::cout << "Created ledger " << path << (sample ? " with the sample chart" : "") << "\n";
 }
@@ -30,6 +33,7 @@ Verb InitCommand() {
                   {"--year", "Y", "the ledger's current year, 1900 to 9998 (default: this year)", ValueKind::kWhole},
                   {"--company", "NAME", "the company's name"}},
       .run = Init,
+      .notes = "The user creating the ledger (--user, else the login name) becomes its first user.",
   };
 }
 

@@ -35,10 +35,15 @@ std::string LedgerPath(const GlobalOptions& global, std::string_view usage) {
   return path;
 }
 
-void OpenSession(const GlobalOptions& global, std::string_view usage) {
-  const std::string path = LedgerPath(global, usage);
+std::string SessionUser(const GlobalOptions& global, std::string_view usage) {
   const std::string user = global.user.empty() ? LoginName() : global.user;
   if (user.empty()) throw UsageError("cannot tell the user name (use --user NAME)", std::string(usage));
+  return user;
+}
+
+void OpenSession(const GlobalOptions& global, std::string_view usage) {
+  const std::string path = LedgerPath(global, usage);
+  const std::string user = SessionUser(global, usage);
   std::string language = global.language.empty() ? ToUpper(Setting("QXCGL_LANGUAGE")) : global.language;
   if (language.empty()) language = "CHS";
   Initialize();

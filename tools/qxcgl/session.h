@@ -15,6 +15,10 @@ namespace qxcgl::cli {
 // usage when neither gives one.
 std::string LedgerPath(const GlobalOptions& global, std::string_view usage);
 
+// The user a command works as: --user, else the login name of the effective
+// user. Raises UsageError with usage when neither gives one.
+std::string SessionUser(const GlobalOptions& global, std::string_view usage);
+
 // Initializes the library and logs in to the ledger as --user (default: the
 // login name of the effective user) in --lang (default: $QXCGL_LANGUAGE, else
 // CHS). REQUIRES: called before the command creates any object.

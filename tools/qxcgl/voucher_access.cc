@@ -1,0 +1,110 @@
+#include "voucher_access.h"
+
+#include "qxcgl/convert.h"
+#include "qxcgl/error.h"
+#include "qxcgl/recordset.h"
+#include "record_access.h"
+
+namespace qxcgl::cli {
+namespace {
+
+// Runs write; an error keeps its number and is put in context.
+template <class F>
+void Writing(const std::string& context, F&& write) {
+  try {
+    write();
+  } catch (const AutomationError& e) {
+    throw InContext(e, context);
+  }
+}
+
+std::string LineContext(const VoucherDraft& draft, const DraftLine& line) {
+  return "line " + std::to_string(line.source_line) + " (" + draft.label + ", account " + line.account + ")";
+}
+
+}  // namespace
+
+void CurrencyCodes::Load() {
+  if (loaded_) return;
+  auto set = CurrencyKind().NewSet();
+  set->Refresh();
+  const RecordsetData& data = set->get_RecordSet()->data();
+  const int id = data.FieldIndex("FCurrencyID"), number = data.FieldIndex("FNumber"),
+            base = data.FieldIndex("FIsBase");
+  if (id < 0 || number < 0) Raise(err::kItemNotFound, "the currency list has no FCurrencyID or FNumber column");
+  for (const std::vector<Variant>& row : data.rows) {
+    const int32_t currency = CLng(row[id]);
+    const std::string code = ToUpper(CStr(row[number]));
+    ids_[code] = currency;
+    codes_[currency] = code;
+    if (base >= 0 && !row[base].IsEmptyOrNull() && CBool(row[base])) base_id_ = currency;
+  }
+  loaded_ = true;
+}
+
+int32_t CurrencyCodes::IdOf(const std::string& code) {
+  Load();
+  auto it = ids_.find(ToUpper(code));
+  if (it == ids_.end()) Raise(err::kInvalidCall, "the ledger has no currency " + code);
+  return it->second;
+}
+
+std::string CurrencyCodes::CodeOf(int32_t id) {
+  Load();
+  auto it = codes_.find(id);
+  return it == codes_.end() ? std::string() : it->second;
+}
+
+int32_t CurrencyCodes::BaseId() {
+  Load();
+  return base_id_;
+}
+
+std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft, CurrencyCodes& currencies) {
+  std::shared_ptr<Voucher> voucher = set.CreateNew();
+  Writing("line " + std::to_string(draft.source_line) + " (" + draft.label + ")", [&] {
+    voucher->put_VoucherDate(draft.date);
+    if (!draft.group.empty()) voucher->put_Group(draft.group);
+    if (draft.number != 0) voucher->put_Number(draft.number);
+    if (!draft.reference.empty()) voucher->put_Reference(draft.reference);
+  });
+  std::shared_ptr<VoucherEntrySet> entries = voucher->get_Entries();
+  for (const DraftLine& line : draft.lines) {
+    Writing(LineContext(draft, line), [&] {
+      entries->Add();
+      std::shared_ptr<VoucherEntry> entry = entries->get_Item(entries->get_Count());
+      entry->put_AccountNumber(line.account);
+      entry->put_DC(line.dc);
+      entry->put_Amount(line.amount);
+      if (!line.explanation.empty()) entry->put_Explanation(line.explanation);
+      if (!line.currency.empty()) entry->put_CurrencyID(currencies.IdOf(line.currency));
+      if (line.amount_for) entry->put_AmountFor(*line.amount_for);
+      if (line.rate) entry->put_ExchangeRate(*line.rate);
+    });
+  }
+  return voucher;
+}
+
+int32_t VoucherIdOf(VoucherSet& set, const VoucherKey& key) {
+  if (key.id != 0) {
+    if (set.ExistenceCheck(Variant(key.id)) == 0) Raise(err::kInvalidCall, "no voucher with ID " + std::to_string(key.id));
+    return key.id;
+  }
+  const int32_t id =
+      set.ExistenceCheck(Variant::Missing(), Variant(key.year), Variant(key.period), Variant(key.group),
+                         Variant(key.number));
+  if (id == 0) Raise(err::kInvalidCall, "no voucher " + KeyText(key.year, key.period, key.group, key.number));
+  return id;
+}
+
+std::shared_ptr<Voucher> LoadVoucher(VoucherSet& set, int32_t id) {
+  std::shared_ptr<Voucher> voucher = set.Item(Variant(id));
+  if (voucher->get_VoucherID() == 0) Raise(err::kInvalidCall, "no voucher with ID " + std::to_string(id));
+  return voucher;
+}
+
+std::string VoucherKeyText(Voucher& voucher) {
+  return KeyText(voucher.get_Year(), voucher.get_Period(), voucher.get_Group(), voucher.get_Number());
+}
+
+}  // namespace qxcgl::cli

@@ -1,0 +1,80 @@
+// The vouchers a qxcgl command drives: a voucher built from what the user
+// typed or a file gave (a draft), and stored vouchers found by identifier
+// or by YEAR/PERIOD/GROUP/NUMBER.
+#ifndef QXCGL_TOOLS_QXCGL_VOUCHER_ACCESS_H_
+#define QXCGL_TOOLS_QXCGL_VOUCHER_ACCESS_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qxcgl/voucher.h"
+#include "qxcgl/voucher_set.h"
+#include "voucher_text.h"
+
+namespace qxcgl::cli {
+
+// One line of a voucher to be entered. An empty currency leaves the line
+// in the base currency; amount_for and rate are written only when given.
+struct DraftLine {
+  int source_line = 0;  // where it was given (a CSV line, a JSON line, a --line position)
+  std::string account;
+  int32_t dc = 1;
+  Currency amount;
+  std::string explanation;
+  std::string currency{};  // a currency code
+  std::optional<Currency> amount_for{};
+  std::optional<double> rate{};
+};
+
+// A voucher to be entered. Group "" takes the ledger's default group and
+// number 0 the next free number; the year and period follow from the date.
+struct VoucherDraft {
+  int source_line = 0;
+  std::string label;  // how the source names it: a CSV voucher label, "voucher 3"
+  Date date;
+  std::string group;
+  int32_t number = 0;
+  std::string reference;
+  std::vector<DraftLine> lines;
+};
+
+// The ledger's currencies by code and by identifier, read once.
+class CurrencyCodes {
+ public:
+  // The identifier of the currency with that code (any case); error 5
+  // naming the code when the ledger has none.
+  int32_t IdOf(const std::string& code);
+  // The code of a currency identifier; "" when unknown.
+  std::string CodeOf(int32_t id);
+  // The identifier of the base currency; 0 when the list marks none.
+  int32_t BaseId();
+
+ private:
+  void Load();
+
+  bool loaded_ = false;
+  std::map<std::string, int32_t> ids_;
+  std::map<int32_t, std::string> codes_;
+  int32_t base_id_ = 0;
+};
+
+// A new unsaved voucher of set holding the draft's header and lines. Errors
+// of a write keep their number and name the draft line.
+std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft, CurrencyCodes& currencies);
+
+// The identifier of the voucher key names; error 5 saying so when there is
+// none.
+int32_t VoucherIdOf(VoucherSet& set, const VoucherKey& key);
+// The whole stored voucher with that identifier.
+std::shared_ptr<Voucher> LoadVoucher(VoucherSet& set, int32_t id);
+
+// "2026/1/记/3": the voucher's key.
+std::string VoucherKeyText(Voucher& voucher);
+
+}  // namespace qxcgl::cli
+
+#endif  // QXCGL_TOOLS_QXCGL_VOUCHER_ACCESS_H_

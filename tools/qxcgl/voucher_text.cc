@@ -1,0 +1,158 @@
+#include "voucher_text.h"
+
+#include <vector>
+
+#include "arguments.h"
+#include "qxcgl/convert.h"
+
+namespace qxcgl::cli {
+namespace {
+
+constexpr int kDecimals = 4;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Appends digit to *value (a magnitude); false on overflow.
+bool AppendDigit(uint64_t* value, char digit) {
+  const uint64_t d = static_cast<uint64_t>(digit - '0');
+  if (*value > (UINT64_MAX - d) / 10) return false;
+  *value = *value * 10 + d;
+  return true;
+}
+
+// text split at runs of blanks and tabs, at most `parts` pieces; the last
+// piece keeps the rest of the text (its inner blanks) without blanks at
+// either end.
+std::vector<std::string> SplitWords(std::string_view text, size_t parts) {
+  std::vector<std::string> words;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t i = 0;
+  while (words.size() < parts) {
+    while (i < text.size() && blank(text[i])) ++i;
+    if (i == text.size()) break;
+    if (words.size() + 1 == parts) {
+      size_t end = text.size();
+      while (end > i && blank(text[end - 1])) --end;
+      words.emplace_back(text.substr(i, end - i));
+      break;
+    }
+    const size_t start = i;
+    while (i < text.size() && !blank(text[i])) ++i;
+    words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+std::optional<int32_t> PositiveWhole(std::string_view text) {
+  if (text.empty() || !IsDigit(text.front())) return std::nullopt;
+  const std::optional<int32_t> value = ParseWhole(text);
+  if (!value || *value <= 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<Currency> ParseAmount(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() || (point != std::string_view::npos && (fraction.empty() || fraction.size() > kDecimals)))
+    return std::nullopt;
+  uint64_t magnitude = 0;
+  for (char c : whole) {
+    if (!IsDigit(c) || !AppendDigit(&magnitude, c)) return std::nullopt;
+  }
+  for (size_t i = 0; i < kDecimals; ++i) {
+    const char c = i < fraction.size() ? fraction[i] : '0';
+    if (!IsDigit(c) || !AppendDigit(&magnitude, c)) return std::nullopt;
+  }
+  // The most negative Currency has no positive counterpart.
+  const uint64_t limit = static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0);
+  if (magnitude > limit) return std::nullopt;
+  if (!negative) return Currency{static_cast<int64_t>(magnitude)};
+  return Currency{magnitude == limit ? INT64_MIN : -static_cast<int64_t>(magnitude)};
+}
+
+std::string FormatAmount(Currency amount, int min_decimals) {
+  const bool negative = amount.scaled < 0;
+  // The magnitude of INT64_MIN fits an unsigned 64-bit value.
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(amount.scaled) : static_cast<uint64_t>(amount.scaled);
+  std::string fraction = std::to_string(magnitude % 10000);
+  fraction.insert(0, kDecimals - fraction.size(), '0');
+  while (static_cast<int>(fraction.size()) > min_decimals && fraction.back() == '0') fraction.pop_back();
+  std::string text = (negative ? "-" : "") + std::to_string(magnitude / 10000);
+  return fraction.empty() ? text : text + "." + fraction;
+}
+
+int DecimalsOf(Currency amount) {
+  int64_t fraction = amount.scaled % 10000;
+  if (fraction == 0) return 0;
+  int decimals = kDecimals;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --decimals;
+  }
+  return decimals;
+}
+
+std::optional<int32_t> ParseSide(std::string_view text) {
+  const std::string upper = ToUpper(text);
+  if (upper == "D" || upper == "DR" || upper == "借") return 1;
+  if (upper == "C" || upper == "CR" || upper == "贷") return 0;
+  return std::nullopt;
+}
+
+std::string SideText(int32_t dc) { return dc == 1 ? "D" : "C"; }
+
+std::optional<LineText> ParseLineText(std::string_view text, std::string* problem) {
+  const std::vector<std::string> words = SplitWords(text, 4);
+  if (words.size() < 3) {
+    *problem = "expected ACCOUNT D|C AMOUNT [EXPLANATION], not '" + std::string(text) + "'";
+    return std::nullopt;
+  }
+  LineText line;
+  line.account = words[0];
+  const std::optional<int32_t> side = ParseSide(words[1]);
+  if (!side) {
+    *problem = "the side must be D (debit) or C (credit), not '" + words[1] + "'";
+    return std::nullopt;
+  }
+  line.dc = *side;
+  const std::optional<Currency> amount = ParseAmount(words[2]);
+  if (!amount) {
+    *problem = "the amount must be a number with at most 4 decimals, such as 1200.50, not '" + words[2] + "'";
+    return std::nullopt;
+  }
+  line.amount = *amount;
+  if (words.size() == 4) line.explanation = words[3];
+  return line;
+}
+
+std::optional<VoucherKey> ParseVoucherKey(std::string_view text) {
+  if (text.find('/') == std::string_view::npos) {
+    const std::optional<int32_t> id = PositiveWhole(text);
+    if (!id) return std::nullopt;
+    return VoucherKey{.id = *id};
+  }
+  std::vector<std::string_view> parts;
+  for (size_t start = 0;;) {
+    const size_t slash = text.find('/', start);
+    parts.push_back(text.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  if (parts.size() != 4 || parts[2].empty()) return std::nullopt;
+  const std::optional<int32_t> year = PositiveWhole(parts[0]), period = PositiveWhole(parts[1]),
+                               number = PositiveWhole(parts[3]);
+  if (!year || !period || !number) return std::nullopt;
+  return VoucherKey{.year = *year, .period = *period, .group = std::string(parts[2]), .number = *number};
+}
+
+std::string KeyText(int32_t year, int32_t period, std::string_view group, int32_t number) {
+  return std::to_string(year) + "/" + std::to_string(period) + "/" + std::string(group) + "/" +
+         std::to_string(number);
+}
+
+}  // namespace qxcgl::cli
