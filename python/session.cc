@@ -14,9 +14,13 @@
 namespace qxcgl::python {
 namespace {
 
+// The user given, else the login name of this process.
+std::string UserName(const std::optional<std::string>& user) {
+  return user ? *user : py::module_::import("getpass").attr("getuser")().cast<std::string>();
+}
+
 void Login(const std::filesystem::path& ledger, std::optional<std::string> user, const std::string& language) {
-  const std::string name = user ? *user : py::module_::import("getpass").attr("getuser")().cast<std::string>();
-  LoginToLedger(ledger.string(), name, language);
+  LoginToLedger(ledger.string(), UserName(user), language);
 }
 
 }  // namespace
@@ -24,12 +28,13 @@ void Login(const std::filesystem::path& ledger, std::optional<std::string> user,
 void BindSession(py::module_& m) {
   m.def(
       "create_ledger",
-      [](const std::filesystem::path& path, const std::string& catalog, bool sample) {
-        CreateLedger(path.string(), catalog, sample);
+      [](const std::filesystem::path& path, const std::string& catalog, bool sample, std::optional<std::string> user) {
+        CreateLedger(path.string(), catalog, sample, 0, "", UserName(user));
       },
-      py::arg("path"), py::arg("catalog") = "", py::arg("sample") = false,
+      py::arg("path"), py::arg("catalog") = "", py::arg("sample") = false, py::arg("user") = py::none(),
       "Creates a new ledger file: its schema and system defaults. catalog names the account set (default: the "
-      "file name without its extension); sample adds a small chart of accounts. Refuses an existing file.");
+      "file name without its extension); sample adds a small chart of accounts; user (default: the login name) "
+      "becomes the ledger's first user. Refuses an existing file.");
   m.def(
       "publish_session",
       [](const std::string& props_string, const std::string& user_name) { PublishSession(props_string, user_name); },
