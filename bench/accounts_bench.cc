@@ -18,6 +18,7 @@
 #include "qxcgl/qxcgl.h"
 #include "qxcgl/recordset.h"
 #include "ratio_reporter.h"
+#include "raw_column.h"
 #include "store/connection.h"
 #include "suite/data/account_components.h"
 
@@ -32,24 +33,6 @@ std::string ListSql() {
     sql += store::QuoteIdentifier(column);
   }
   return sql + " FROM \"v_Account\" ORDER BY \"FNumber\" ASC";
-}
-
-Variant RawColumn(sqlite3_stmt* stmt, int i) {
-  switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: {
-      const int64_t v = sqlite3_column_int64(stmt, i);
-      if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-        return Variant(static_cast<int32_t>(v));
-      return Variant(static_cast<double>(v));
-    }
-    case SQLITE_FLOAT:
-      return Variant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-      return Variant(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                 sqlite3_column_bytes(stmt, i)));
-    default:
-      return Variant::Null();
-  }
 }
 
 // The baseline: the same rows read with the SQLite API into Variants.
