@@ -303,15 +303,15 @@ TEST_F(VoucherTest, ConcurrentWritersGetDistinctNumbers) {
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w) {
     writers.emplace_back([&, w] {
-      const std::string out = sandbox_.Path("writer" + std::to_string(w) + ".out");
-      const std::string err = sandbox_.Path("writer" + std::to_string(w) + ".err");
+      const std::string writer = Numbered("writer", w);
+      const std::string out = sandbox_.Path(writer + ".out");
+      const std::string err = sandbox_.Path(writer + ".err");
       const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
       const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
       for (int i = 0; i < kEach; ++i) {
-        const std::string amount = std::to_string(w * 100 + i + 1);
         const pid_t pid = StartCli({"--user", w % 2 == 0 ? "ann" : "bob", "vouchers", "new", "--date", "2026-01-10",
-                                    "--ref", "w" + std::to_string(w), "--line", "1001 D " + amount, "--line",
-                                    "4001 C " + amount},
+                                    "--ref", Numbered("w", w), "--line", Numbered("1001 D ", w * 100 + i + 1),
+                                    "--line", Numbered("4001 C ", w * 100 + i + 1)},
                                    env, out_fd, err_fd);
         if (WaitForExit(pid) != 0) ++failures[w];
       }
@@ -334,7 +334,7 @@ TEST_F(VoucherTest, ConcurrentWritersGetDistinctNumbers) {
   EXPECT_EQ(numbers.size(), static_cast<size_t>(kWriters * kEach));
   EXPECT_EQ(*numbers.begin(), 1);
   EXPECT_EQ(*numbers.rbegin(), kWriters * kEach);
-  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(per_writer["w" + std::to_string(w)], kEach);
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(per_writer[Numbered("w", w)], kEach);
   EXPECT_EQ(Run({"check"}).out, "ok\n");
 }
 

@@ -43,7 +43,10 @@ constexpr std::array<Column, 5> kRequired = {kVoucher, kDate, kAccount, kDc, kAm
   Raise(err::kInvalidCall, "line " + std::to_string(line) + ": " + problem);
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  return quoted.append(text).append("'");
+}
 
 // A positive exchange rate: plain decimal text read as a Double.
 std::optional<double> ParseRate(std::string_view text) {

@@ -82,8 +82,10 @@ std::string FormatAmount(Currency amount, int min_decimals) {
   std::string fraction = std::to_string(magnitude % 10000);
   fraction.insert(0, kDecimals - fraction.size(), '0');
   while (static_cast<int>(fraction.size()) > min_decimals && fraction.back() == '0') fraction.pop_back();
-  std::string text = (negative ? "-" : "") + std::to_string(magnitude / 10000);
-  return fraction.empty() ? text : text + "." + fraction;
+  std::string text = negative ? "-" : "";
+  text += std::to_string(magnitude / 10000);
+  if (!fraction.empty()) text.append(".").append(fraction);
+  return text;
 }
 
 int DecimalsOf(Currency amount) {
