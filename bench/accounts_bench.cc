@@ -42,7 +42,7 @@ void BM_RawScan(benchmark::State& state) {
   if (sqlite3_open_v2(BenchLedger::Get().path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     throw std::runtime_error("cannot open the bench ledger");
   }
-  for (auto _ : state) {
+  auto scan = [&] {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
     const int count = sqlite3_column_count(stmt);
@@ -53,6 +53,12 @@ void BM_RawScan(benchmark::State& state) {
       for (int i = 0; i < count; ++i) row.push_back(RawColumn(stmt, i));
     }
     sqlite3_finalize(stmt);
+    return rows;
+  };
+  // One pass unmeasured: the components' pooled connections are warm too.
+  scan();
+  for (auto _ : state) {
+    std::vector<std::vector<Variant>> rows = scan();
     if (rows.size() != kAccounts) state.SkipWithError("wrong row count");
     benchmark::DoNotOptimize(rows);
   }
