@@ -10,6 +10,11 @@ ColumnList::ColumnList(std::initializer_list<std::string_view> names)
 ColumnList::ColumnList(std::vector<std::string> names) : names_(std::move(names)) {}
 
 const std::string* ColumnList::Find(std::string_view name) const {
+  // Most names arrive in their canonical spelling (written rows, sort
+  // orders the components make): an exact pass first.
+  for (const std::string& candidate : names_) {
+    if (candidate == name) return &candidate;
+  }
   for (const std::string& candidate : names_) {
     if (EqualsNoCase(candidate, name)) return &candidate;
   }
