@@ -1,6 +1,7 @@
 #include "suite/books/register_books.h"
 
 #include "qxcgl/create.h"
+#include "suite/books/group_components.h"
 #include "suite/books/voucher_kinds.h"
 #include "suite/books/voucher_workflow.h"
 #include "suite/data/record_components.h"
@@ -8,6 +9,7 @@
 namespace qxcgl::books {
 
 void RegisterBookComponents() {
+  RegisterGroupComponents();
   ReadSignature reads;
   reads.get_list = {OptRef("ListOptions"), OptRef("Filter"), OptRef("Sort")};
   reads.get_detail = {Ref("ID"), OptRef("ShowDeleted")};

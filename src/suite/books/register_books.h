@@ -1,5 +1,5 @@
 // Registers the components of the books: QXSGLVoucher.VoucherInfo and
-// QXSGLVoucher.VoucherUpdate.
+// VoucherUpdate, QXSGLVoucherGroup.VoucherGroupInfo and VoucherGroupUpdate.
 #ifndef QXCGL_SUITE_BOOKS_REGISTER_BOOKS_H_
 #define QXCGL_SUITE_BOOKS_REGISTER_BOOKS_H_
 

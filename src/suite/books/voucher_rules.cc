@@ -7,6 +7,7 @@
 #include "qxcgl/error.h"
 #include "qxcgl/vector.h"
 #include "store/errors.h"
+#include "suite/books/account_ranges.h"
 #include "suite/books/voucher_values.h"
 #include "suite/data/ledger_users.h"
 #include "suite/data/period_calendar.h"
@@ -219,6 +220,7 @@ void VoucherRules::BeforeDelete(store::Connection& connection, const data::Write
 void VoucherRules::AfterWrite(store::Connection& connection, const data::WriteEvent& event) const {
   Query(connection, "DELETE FROM t_CashFlow WHERE FVoucherID = ?", {Variant(event.id)})->Step();
   if (event.operation == Operation::kDelete) return;
+  CheckGroupRules(connection, event.id);
   Query(connection,
         "INSERT INTO t_CashFlow (FVoucherID, FEntry, FItemID, FAmount) SELECT FVoucherID, FEntry, FCashFlowItem, "
         "FAmount FROM t_VoucherEntry WHERE FVoucherID = ? AND FCashFlowItem <> 0",

@@ -14,6 +14,7 @@
 //  * has at least two lines whose debit total equals the credit total
 //    exactly, stored with it as FDebitTotal and FCreditTotal;
 //  * cannot be changed or deleted once checked or posted;
+//  * keeps the account rules of its group (account_ranges.h);
 //  * keeps one cash-flow row (t_CashFlow) per line with a cash-flow item.
 // A line names a detail account (by FAccountID, or by FAccountNumber when
 // that is 0), an existing currency (the base currency when none), a side

@@ -217,6 +217,8 @@ CREATE INDEX t_Currency_number_nocase ON t_Currency (FNumber COLLATE NOCASE);
 // Version 4: the books: users, voucher groups, vouchers with their lines
 // and details, their cash-flow rows, and the balances that posting keeps.
 //
+// A voucher group's six range texts are account rules its vouchers keep
+// (see the books' account ranges); a new ledger has the one group 记.
 // Amounts are INTEGER counts of ten-thousandths (Currency), so that sums
 // stay exact. A voucher is numbered within its year, period and group; a
 // deleted voucher stays (FDeleted 1) and keeps its number. t_Balance holds
@@ -229,10 +231,20 @@ CREATE TABLE t_User (
 );
 
 CREATE TABLE t_VoucherGroup (
-  FGroupID INTEGER PRIMARY KEY,
-  FName    TEXT NOT NULL UNIQUE CHECK (FName <> '')
+  FGroupID    INTEGER PRIMARY KEY,
+  FName       TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FName <> ''),
+  FDRange     TEXT NOT NULL DEFAULT '',
+  FCRange     TEXT NOT NULL DEFAULT '',
+  FDCRange    TEXT NOT NULL DEFAULT '',
+  FNDRange    TEXT NOT NULL DEFAULT '',
+  FNCRange    TEXT NOT NULL DEFAULT '',
+  FNDCRange   TEXT NOT NULL DEFAULT '',
+  FLimitMulti INTEGER NOT NULL DEFAULT 0,
+  FStandard   INTEGER NOT NULL DEFAULT 0,
+  UUID        TEXT NOT NULL DEFAULT '',
+  FRowVersion INTEGER NOT NULL DEFAULT 0
 );
-INSERT INTO t_VoucherGroup (FGroupID, FName) VALUES (1, '记'), (2, '收'), (3, '付'), (4, '转');
+INSERT INTO t_VoucherGroup (FGroupID, FName) VALUES (1, '记');
 
 CREATE TABLE t_Voucher (
   FVoucherID        INTEGER PRIMARY KEY,

@@ -226,7 +226,7 @@ class RecordInfo final : public RecordReader<InfoComponent, InfoSpec, LedgerSour
   static TypeInfo Describe(const InfoSpec& layout) {
     InfoSignature signature;
     static_cast<ReadSignature&>(signature) = layout.reads;
-    signature.existence_check = {OptRef("ID")};
+    signature.existence_check = {OptRef(layout.id_argument)};
     for (const SearchKey& key : layout.kind->search_keys()) {
       signature.existence_check.push_back(OptRef(key.argument));
     }

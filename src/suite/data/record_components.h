@@ -59,6 +59,9 @@ struct InfoSpec {
   const RecordKind* kind = nullptr;
   ReadSignature reads;
   std::vector<ExtraMember> extras;
+  // The name of ExistenceCheck's identifier parameter, for callers that
+  // pass it as a named argument.
+  std::string id_argument = "ID";
 };
 
 // A local component: the reads of an Info component, answered from the

@@ -79,6 +79,11 @@ void AddSampleChart(store::Connection& ledger) {
     record->Put("FIsCashFlow", Variant((account.flags & kCashFlow) != 0));
     CreateRecord(ledger, AccountKind(), *record, WriteContext{});
   }
+  // A receipt debits cash or bank, a payment credits them, a transfer
+  // touches neither.
+  ledger.Exec(
+      "INSERT INTO t_VoucherGroup (FGroupID, FName, FDRange, FCRange, FNDCRange) VALUES "
+      "(2, '收', '1001,1002', '', ''), (3, '付', '', '1001,1002', ''), (4, '转', '', '', '1001,1002')");
   transaction.Commit();
 }
 

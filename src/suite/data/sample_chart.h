@@ -1,5 +1,6 @@
 // A small chart of accounts after the Chinese enterprise accounting
-// standards, for trying a new ledger out.
+// standards, with the voucher groups of receipts, payments and transfers,
+// for trying a new ledger out.
 #ifndef QXCGL_SUITE_DATA_SAMPLE_CHART_H_
 #define QXCGL_SUITE_DATA_SAMPLE_CHART_H_
 
@@ -8,7 +9,8 @@
 namespace qxcgl::data {
 
 // Creates the sample accounts in one transaction, through the same rules as
-// the account components (tree fields, audit).
+// the account components (tree fields, audit), and the groups 收 (a debit
+// on cash or bank), 付 (a credit on them) and 转 (neither).
 void AddSampleChart(store::Connection& ledger);
 
 }  // namespace qxcgl::data
