@@ -8,9 +8,14 @@
 #include "qxcgl/currency.h"
 #include "qxcgl/currency_set.h"
 #include "qxcgl/custom_property.h"
+#include "qxcgl/multi_ledger.h"
 #include "qxcgl/system_profile.h"
 #include "qxcgl/voucher.h"
+#include "qxcgl/voucher_group.h"
+#include "qxcgl/voucher_group_set.h"
 #include "qxcgl/voucher_set.h"
+#include "qxcgl/voucher_temp.h"
+#include "qxcgl/voucher_temp_set.h"
 #include "session/session_context.h"
 #include "suite/books/register_books.h"
 #include "suite/data/register_data.h"
@@ -51,10 +56,20 @@ void Initialize() {
     RegisterCreatable<SystemProfile>();
     RegisterCreatable<Voucher>();
     RegisterCreatable<VoucherSet>();
+    RegisterCreatable<VoucherGroup>();
+    RegisterCreatable<VoucherGroupSet>();
+    RegisterCreatable<VoucherTemp>();
+    RegisterCreatable<VoucherTempSet>();
     RegisterTypeOnly<VoucherEntry>();
     RegisterTypeOnly<VoucherEntrySet>();
     RegisterTypeOnly<VoucherDetail>();
     RegisterTypeOnly<VoucherDetailSet>();
+    RegisterCreatable<MultiLedgerSet>();
+    RegisterTypeOnly<MultiLedger>();
+    RegisterTypeOnly<MultiColumnSet>();
+    RegisterTypeOnly<MultiColumn>();
+    RegisterTypeOnly<MultiSubColumnSet>();
+    RegisterTypeOnly<MultiSubColumn>();
   });
 }
 

@@ -73,8 +73,11 @@ class Collection : public LibraryObject, public TransactionContextHolder {
   // Chooses the source of a read and records it in QueryStatus: true for
   // the local component.
   bool ChooseLocalSource();
-  // Runs the kind's GetList on the chosen component.
-  virtual RecordsetPtr FetchList(const ObjectPtr& component, bool local) = 0;
+  // Runs the kind's GetList on the chosen component; by default
+  // GetList(props, ListOptions, Filter, Sort), the three by reference.
+  virtual RecordsetPtr FetchList(const ObjectPtr& component, bool local);
+  // The recordset a GetList returned; 13 for anything else.
+  static RecordsetPtr ListResult(const Variant& result);
   // A new, unconstructed element of the collection.
   virtual std::shared_ptr<Entity> NewElement() const = 0;
   // A new element constructed over record with the collection's context.

@@ -30,7 +30,6 @@ class CurrencySet : public Collection {
                                        const Variant& name = Variant::Missing());
 
  protected:
-  RecordsetPtr FetchList(const ObjectPtr& component, bool local) override;
   std::shared_ptr<Entity> NewElement() const override { return Currencyx::New(); }
 };
 

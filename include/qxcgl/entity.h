@@ -117,6 +117,16 @@ struct EntityKind {
   // again; reloaded_mark then applies to CancelChanges only). False: it
   // re-initialises the bag in place and keeps the identifier.
   bool refresh_constructs = false;
+  // True: Construct keeps a deep copy of the record as the baseline, so
+  // that later changes by whoever handed it over do not reach it.
+  bool baseline_copy = false;
+  // True: SaveChanges writes MachineName and IPAddress into the record
+  // before it is sent.
+  bool stamps_machine = true;
+  // The dictionary's modified mark after Construct. True makes the first
+  // SaveChanges of a kDictionaryMarked kind send the record even when no
+  // property was written.
+  bool constructed_mark = false;
 };
 
 class Entity : public BagObject, public TransactionContextHolder {

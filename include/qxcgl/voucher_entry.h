@@ -138,6 +138,10 @@ class VoucherEntrySet : public LibraryObject {
   // Works on the voucher's _Entries vector and its "_Entries" change flag
   // themselves.
   VoucherEntrySet(VectorPtr lines, ChangeFlagPtr flag);
+  // The lines of a record under _Entries (a voucher's, a template's): an
+  // absent list is created empty, from 1, straight in the dictionary, so
+  // that reading the lines marks nothing. 13 when _Entries is no Vector.
+  static std::shared_ptr<VoucherEntrySet> Of(Properties& record);
   static const TypeInfo* ClassInfo();
   const TypeInfo* type_info() const override { return ClassInfo(); }
 

@@ -73,7 +73,6 @@ class VoucherSet : public Collection {
   void Cash(int32_t voucher_id, bool cashed);
 
  protected:
-  RecordsetPtr FetchList(const ObjectPtr& component, bool local) override;
   std::shared_ptr<Entity> NewElement() const override { return Voucher::New(); }
 
  private:

@@ -39,9 +39,7 @@ RecordsetPtr AccountSet::FetchList(const ObjectPtr& component, bool local) {
             : Call(component, "GetList",
                    {session::GetPropsString(), ByRef(options), ByRef(filter), ByRef(sort), Omitted(), ByRef(authority),
                     ByRef(extra)});
-  RecordsetPtr rs = ObjectAs<Recordset>(result);
-  if (!rs) Raise(err::kTypeMismatch);
-  return rs;
+  return ListResult(result);
 }
 
 std::shared_ptr<Account> AccountSet::Item(const Variant& key) {

@@ -43,6 +43,18 @@ void Collection::Refresh() {
   putref_RecordSet(FetchList(component, local));
 }
 
+RecordsetPtr Collection::FetchList(const ObjectPtr& component, bool) {
+  Variant options(list_options_), filter(filter_), sort(sort_);
+  return ListResult(
+      Call(component, "GetList", {session::GetPropsString(), ByRef(options), ByRef(filter), ByRef(sort)}));
+}
+
+RecordsetPtr Collection::ListResult(const Variant& result) {
+  RecordsetPtr rs = ObjectAs<Recordset>(result);
+  if (!rs) Raise(err::kTypeMismatch);
+  return rs;
+}
+
 Recordset& Collection::EnsureRecordset() {
   if (!recordset_) Refresh();
   if (!recordset_) Raise(err::kObjectNotSet);

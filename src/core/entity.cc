@@ -2,6 +2,7 @@
 
 #include "core/change_flag.h"
 #include "core/query_status.h"
+#include "core/record_helpers.h"
 #include "qxcgl/properties.h"
 #include "session/session_context.h"
 
@@ -23,8 +24,8 @@ bool Entity::get_ForbiddenOffline() const { return session::ForbiddenOffline(); 
 bool Entity::get_Modified() const { return bag().get_ChangeFlag()->get_Modified(); }
 
 void Entity::Construct(const DictionaryPtr& dict, const ObjectPtr& xa) {
-  baseline_ = dict;
-  NewBag(dict, false, nullptr, false);
+  baseline_ = kind_.baseline_copy && dict ? DeepCopyDictionary(dict) : dict;
+  NewBag(dict, false, nullptr, kind_.constructed_mark);
   if (dict) {
     Variant id;
     if (dict->Lookup(kind_.id_key, &id))
@@ -66,8 +67,10 @@ void Entity::SaveChanges() {
   if (!modified) return;
   ObjectPtr update = session::CreateComponent(Variant(transaction_context()), kind_.update_prog_id);
   DictionaryPtr record = bag().get_Dictionary();
-  record->SetItem("MachineName", Variant(session::GetMachineName()));
-  record->SetItem("IPAddress", Variant(session::GetIPAddress()));
+  if (kind_.stamps_machine) {
+    record->SetItem("MachineName", Variant(session::GetMachineName()));
+    record->SetItem("IPAddress", Variant(session::GetIPAddress()));
+  }
   if (id_ != 0) {
     Variant id(id_);
     Call(update, "Update", {session::GetPropsString(), ByRef(id), Variant(record)});

@@ -18,15 +18,6 @@ CurrencySet& Self(Object& o) { return static_cast<CurrencySet&>(o); }
 CurrencySet::CurrencySet() : Collection(kCurrencySetKind) {}
 
 // Both sources take the same four arguments.
-RecordsetPtr CurrencySet::FetchList(const ObjectPtr& component, bool) {
-  Variant options(get_ListOptions()), filter(get_Filter()), sort(get_Sort());
-  Variant result =
-      Call(component, "GetList", {session::GetPropsString(), ByRef(options), ByRef(filter), ByRef(sort)});
-  RecordsetPtr rs = ObjectAs<Recordset>(result);
-  if (!rs) Raise(err::kTypeMismatch);
-  return rs;
-}
-
 std::shared_ptr<Currencyx> CurrencySet::Item(const Variant& key) {
   return std::static_pointer_cast<Currencyx>(MakeElement(ReadDetail(key)));
 }

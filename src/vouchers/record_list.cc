@@ -39,12 +39,15 @@ void Remove(Vector& items, ChangeFlag& flag, int32_t index) {
   flag.put_Modified(true);
 }
 
-void Add(Vector& items, ChangeFlag& flag, const Variant& index) {
+void Add(Vector& items, ChangeFlag& flag, const Variant& index, Insertion how) {
   if (index.IsMissing()) {
     items.Add(Variant(Dictionary::New()));
   } else {
     if (!IsWholeNumberKey(index)) Raise(err::kTypeMismatch);
-    InsertIntoVector(items, CLng(index), Variant(Dictionary::New()));
+    if (how == Insertion::kVectorInsert)
+      items.Insert(CLng(index), Variant(Dictionary::New()));
+    else
+      InsertIntoVector(items, CLng(index), Variant(Dictionary::New()));
   }
   flag.put_Modified(true);
 }

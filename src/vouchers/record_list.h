@@ -21,10 +21,15 @@ DictionaryPtr RecordAt(Vector& items, int32_t index);
 void Resize(Vector& items, ChangeFlag& flag, int32_t n, bool drop_flags);
 // Removes the record at index and the change-flag child at that position.
 void Remove(Vector& items, ChangeFlag& flag, int32_t index);
+// How Add makes room at an index.
+enum class Insertion {
+  kShift,         // InsertIntoVector: append a copy of the last record, shift up
+  kVectorInsert,  // the vector's own Insert
+};
 // Appends an empty record when index is missing; otherwise inserts one at
 // index (an Integer, Long or Decimal, else 13), moving the records from
 // there up by one. Marks flag.
-void Add(Vector& items, ChangeFlag& flag, const Variant& index);
+void Add(Vector& items, ChangeFlag& flag, const Variant& index, Insertion how = Insertion::kShift);
 // Walks the records with a 16-bit position; each element is built over its
 // record and the change-flag child of its position.
 ObjectPtr Enumerate(VectorPtr items, ChangeFlagPtr flag, ItemElementFactory make);

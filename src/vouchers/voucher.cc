@@ -15,7 +15,6 @@ constexpr const char* kInfoProgId = "QXSGLVoucher.VoucherInfo";
 // The same component as kInfoProgId; the save names it so.
 constexpr const char* kSaveInfoProgId = "QXSGLVoucher.Voucherinfo";
 constexpr const char* kUpdateProgId = "QXSGLVoucher.VoucherUpdate";
-constexpr const char* kEntriesKey = "_Entries";
 constexpr const char* kBillInfoKey = "BillInfo";
 // CheckExistCashProfit's answer that asks for the cash-flow data to be
 // cleared before an update.
@@ -165,14 +164,7 @@ Variant Voucher::ReadIsAmortize(const BagObject& self, const FieldDesc& field) {
 
 // ---- Record tree -------------------------------------------------------------
 
-std::shared_ptr<VoucherEntrySet> Voucher::get_Entries() const {
-  Properties& props = bag();
-  if (props.GetValue(kEntriesKey, Variant::Nothing()).IsNothing())
-    props.get_Dictionary()->SetObject(kEntriesKey, Vector::New(1));
-  VectorPtr lines = ObjectAs<Vector>(props.GetValue(kEntriesKey, Variant::Nothing()));
-  if (!lines) Raise(err::kTypeMismatch);
-  return std::make_shared<VoucherEntrySet>(lines, props.get_ChangeFlag()->get_Item(Variant(kEntriesKey)));
-}
+std::shared_ptr<VoucherEntrySet> Voucher::get_Entries() const { return VoucherEntrySet::Of(bag()); }
 
 // The sum of one side over the lines 1..Count; 6 when it leaves the
 // Currency range.

@@ -1,4 +1,9 @@
 #include "qxcgl/voucher_entry.h"
+
+#include "core/change_flag.h"
+#include "qxcgl/error.h"
+#include "qxcgl/properties.h"
+#include "qxcgl/vector.h"
 #include "vouchers/record_list.h"
 
 namespace qxcgl {
@@ -15,6 +20,16 @@ std::shared_ptr<VoucherEntry> EntryOver(const DictionaryPtr& line, ChangeFlagPtr
 
 VoucherEntrySet::VoucherEntrySet(VectorPtr lines, ChangeFlagPtr flag)
     : lines_(std::move(lines)), flag_(std::move(flag)) {}
+
+std::shared_ptr<VoucherEntrySet> VoucherEntrySet::Of(Properties& record) {
+  constexpr const char* kEntriesKey = "_Entries";
+  if (record.GetValue(kEntriesKey, Variant::Nothing()).IsNothing()) {
+    record.get_Dictionary()->SetObject(kEntriesKey, Vector::New(1));
+  }
+  VectorPtr lines = ObjectAs<Vector>(record.GetValue(kEntriesKey, Variant::Nothing()));
+  if (!lines) Raise(err::kTypeMismatch);
+  return std::make_shared<VoucherEntrySet>(lines, record.get_ChangeFlag()->get_Item(Variant(kEntriesKey)));
+}
 
 bool VoucherEntrySet::get_Modified() const { return flag_->get_Modified(); }
 

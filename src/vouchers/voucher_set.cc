@@ -22,15 +22,6 @@ Variant TextOrEmpty(const Variant& v) { return Variant(v.IsMissing() ? std::stri
 
 VoucherSet::VoucherSet() : Collection(kVoucherSetKind) {}
 
-RecordsetPtr VoucherSet::FetchList(const ObjectPtr& component, bool) {
-  Variant options(get_ListOptions()), filter(get_Filter()), sort(get_Sort());
-  Variant result =
-      Call(component, "GetList", {session::GetPropsString(), ByRef(options), ByRef(filter), ByRef(sort)});
-  RecordsetPtr rs = ObjectAs<Recordset>(result);
-  if (!rs) Raise(err::kTypeMismatch);
-  return rs;
-}
-
 std::shared_ptr<Voucher> VoucherSet::Item(const Variant& key, const Variant& year, const Variant& period,
                                           const Variant& group, const Variant& number, bool show_deleted) {
   ObjectPtr info = session::CreateComponent(Variant(transaction_context()), kind().info_prog_id);
