@@ -21,6 +21,16 @@ void RegisterBookComponents() {
   writes.remove = {Ref("ID"), OptRef("Flag"), OptRef("MachineName"), OptRef("IPAddress")};
   RegisterClass("QXSGLVoucher.VoucherUpdate",
                 data::UpdateFactory({"VoucherUpdate", &VoucherKind(), writes, WorkflowMembers()}));
+
+  ReadSignature template_reads;
+  template_reads.get_list = {OptRef("Filter"), OptRef("Sort")};
+  template_reads.get_detail_by_number = {Ref("Period"), Ref("Group"), Ref("Number")};
+  RegisterClass("QXSGLVoucherTemp.VoucherTempInfo",
+                data::InfoFactory({"VoucherTempInfo", &TemplateKind(), template_reads, {}}));
+  UpdateSignature template_writes;
+  template_writes.remove = {Ref("ID")};
+  RegisterClass("QXSGLVoucherTemp.VoucherTempUpdate",
+                data::UpdateFactory({"VoucherTempUpdate", &TemplateKind(), template_writes, {}}));
 }
 
 }  // namespace qxcgl::books

@@ -39,43 +39,89 @@ data::RecordKind::Description DetailDescription() {
   };
 }
 
+// The columns of a line, of a voucher or of a template (whose identifier
+// parent_column names).
+std::vector<data::ColumnSpec> LineColumns(const char* parent_column) {
+  return {
+      Filled("FEntryID", VT::Long),
+      Filled(parent_column, VT::Long),
+      Filled("FEntry", VT::Long),
+      Writable("FExplanation", VT::String, kBlank),
+      Writable("FAccountID", VT::Long, kZero),
+      Joined("FAccountNumber"),
+      Joined("FAccountName"),
+      Writable("FCurrencyID", VT::Long, kZero),
+      Joined("FCurrencyNumber"),
+      Joined("FCurrencyName"),
+      Writable("FExchangeRate", VT::Double, Variant(0.0)),
+      Writable("FDC", VT::Long, kZero),
+      Writable("FAmount", VT::Currency, kNoAmount),
+      Writable("FAmountFor", VT::Currency, kNoAmount),
+      Writable("FMeasureUnitID", VT::Long, kZero),
+      Writable("FUnitPrice", VT::Double, Variant(0.0)),
+      Writable("FQuantity", VT::Double, Variant(0.0)),
+      Writable("FInternalInd", VT::String, kBlank),
+      Writable("FAccountID2", VT::Long, kZero),
+      Writable("FSettleTypeID", VT::Long, kZero),
+      Writable("FSettleNo", VT::String, kBlank),
+      Writable("FCashFlowItem", VT::Long, kZero),
+      Writable("FTransNo", VT::String, kBlank),
+      Writable("FTaskID", VT::Long, kZero),
+      Writable("FResourceID", VT::Long, kZero),
+  };
+}
+
 data::RecordKind::Description EntryDescription() {
-  static const EntryRules rules;
+  static const EntryRules rules(/*amount_required=*/true);
   return {
       .noun = "voucher line",
       .table = schema::kEntries,
       .read_source = schema::kEntryView,
       .id_column = "FEntryID",
-      .columns =
-          {
-              Filled("FEntryID", VT::Long),
-              Filled("FVoucherID", VT::Long),
-              Filled("FEntry", VT::Long),
-              Writable("FExplanation", VT::String, kBlank),
-              Writable("FAccountID", VT::Long, kZero),
-              Joined("FAccountNumber"),
-              Joined("FAccountName"),
-              Writable("FCurrencyID", VT::Long, kZero),
-              Joined("FCurrencyNumber"),
-              Joined("FCurrencyName"),
-              Writable("FExchangeRate", VT::Double, Variant(0.0)),
-              Writable("FDC", VT::Long, kZero),
-              Writable("FAmount", VT::Currency, kNoAmount),
-              Writable("FAmountFor", VT::Currency, kNoAmount),
-              Writable("FMeasureUnitID", VT::Long, kZero),
-              Writable("FUnitPrice", VT::Double, Variant(0.0)),
-              Writable("FQuantity", VT::Double, Variant(0.0)),
-              Writable("FInternalInd", VT::String, kBlank),
-              Writable("FAccountID2", VT::Long, kZero),
-              Writable("FSettleTypeID", VT::Long, kZero),
-              Writable("FSettleNo", VT::String, kBlank),
-              Writable("FCashFlowItem", VT::Long, kZero),
-              Writable("FTransNo", VT::String, kBlank),
-              Writable("FTaskID", VT::Long, kZero),
-              Writable("FResourceID", VT::Long, kZero),
-          },
+      .columns = LineColumns("FVoucherID"),
       .children = {{"_Details", &DetailKind(), "FEntryID", "FPosition"}},
       .rules = &rules,
+  };
+}
+
+data::RecordKind::Description TemplateEntryDescription() {
+  static const EntryRules rules(/*amount_required=*/false);
+  return {
+      .noun = "template line",
+      .table = schema::kTemplateEntries,
+      .read_source = schema::kTemplateEntryView,
+      .id_column = "FEntryID",
+      .columns = LineColumns("FVoucherTempID"),
+      .rules = &rules,
+  };
+}
+
+data::RecordKind::Description TemplateDescription() {
+  return {
+      .noun = "voucher template",
+      .table = schema::kTemplates,
+      .read_source = schema::kTemplateView,
+      .id_column = "FVoucherTempID",
+      .number_column = "FName",
+      .version_column = "FRowVersion",
+      .search_keys_combine = true,
+      .columns =
+          {
+              Filled("FVoucherTempID", VT::Long),
+              Writable("FName", VT::String, kBlank),
+              Writable("FTypeID", VT::Long, kZero),
+              Writable("FSaveFlag", VT::String, Variant("0")),
+              Writable("FVoucherID", VT::Long, kZero),
+              data::Referring("FGroupID", kZero, {schema::kVoucherGroups, "FGroupID", "voucher group"}),
+              Joined("FGroup"),
+              Writable("FPeriod", VT::Long, kZero),
+              Writable("FNumber", VT::Long, kZero),
+              Writable("FReference", VT::String, kBlank),
+              Writable("FAttachments", VT::Long, kZero),
+              Filled("FRowVersion", VT::Long),
+          },
+      .search_keys = {{"Period", "FPeriod"}, {"Group", "FGroup"}, {"Number", "FNumber"}},
+      .children = {{"_Entries", &TemplateEntryKind(), "FVoucherTempID", "FEntry"}},
   };
 }
 
@@ -148,6 +194,16 @@ const data::RecordKind& DetailKind() {
 
 const data::RecordKind& EntryKind() {
   static const data::RecordKind kind(EntryDescription());
+  return kind;
+}
+
+const data::RecordKind& TemplateEntryKind() {
+  static const data::RecordKind kind(TemplateEntryDescription());
+  return kind;
+}
+
+const data::RecordKind& TemplateKind() {
+  static const data::RecordKind kind(TemplateDescription());
   return kind;
 }
 

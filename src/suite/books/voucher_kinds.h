@@ -12,6 +12,11 @@ namespace qxcgl::books {
 const data::RecordKind& VoucherKind();
 const data::RecordKind& EntryKind();
 const data::RecordKind& DetailKind();
+// A voucher template (t_VoucherTemp, listed from v_VoucherTemp), named
+// uniquely, with its lines under _Entries (t_VoucherTempEntry): the lines
+// keep the rules of voucher lines, except that an amount may be 0.
+const data::RecordKind& TemplateKind();
+const data::RecordKind& TemplateEntryKind();
 
 }  // namespace qxcgl::books
 

@@ -265,7 +265,7 @@ void EntryRules::BeforeStore(store::Connection& connection, const data::WriteEve
 
   LineSide(record, event.position);
   const Currency amount = LineAmount(record, event.position);
-  if (amount.scaled == 0) Raise(store::kRuleBroken, line + ": the amount is 0");
+  if (amount.scaled == 0 && amount_required_) Raise(store::kRuleBroken, line + ": the amount is 0");
   if (base || CCur(*Find(values, "FAmountFor")).scaled == 0) Put(values, "FAmountFor", Variant(amount));
 }
 

@@ -41,8 +41,14 @@ class VoucherRules final : public data::KindRules {
 
 class EntryRules final : public data::KindRules {
  public:
+  // amount_required: a line's amount must not be 0 (voucher lines; a
+  // template's lines may leave it 0).
+  explicit EntryRules(bool amount_required) : amount_required_(amount_required) {}
   void BeforeStore(store::Connection& connection, const data::WriteEvent& event, const Dictionary& record,
                    store::ColumnValues& values) const override;
+
+ private:
+  bool amount_required_;
 };
 
 // What the workflow needs to know of a stored voucher.

@@ -219,6 +219,7 @@ CREATE INDEX t_Currency_number_nocase ON t_Currency (FNumber COLLATE NOCASE);
 //
 // A voucher group's six range texts are account rules its vouchers keep
 // (see the books' account ranges); a new ledger has the one group 记.
+// A voucher template keeps lines like a voucher's, amounts optional.
 // Amounts are INTEGER counts of ten-thousandths (Currency), so that sums
 // stay exact. A voucher is numbered within its year, period and group; a
 // deleted voucher stays (FDeleted 1) and keeps its number. t_Balance holds
@@ -361,6 +362,55 @@ LEFT JOIN t_User c ON c.FUserID = v.FCheckerID
 LEFT JOIN t_User o ON o.FUserID = v.FPosterID
 LEFT JOIN t_User k ON k.FUserID = v.FCashierID
 LEFT JOIN t_User a ON a.FUserID = v.FApproveID;
+
+CREATE TABLE t_VoucherTemp (
+  FVoucherTempID INTEGER PRIMARY KEY,
+  FName          TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FName <> ''),
+  FTypeID        INTEGER NOT NULL DEFAULT 0,
+  FSaveFlag      TEXT NOT NULL DEFAULT '0',
+  FVoucherID     INTEGER NOT NULL DEFAULT 0,
+  FGroupID       INTEGER NOT NULL DEFAULT 0,
+  FPeriod        INTEGER NOT NULL DEFAULT 0,
+  FNumber        INTEGER NOT NULL DEFAULT 0,
+  FReference     TEXT NOT NULL DEFAULT '',
+  FAttachments   INTEGER NOT NULL DEFAULT 0,
+  FRowVersion    INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE t_VoucherTempEntry (
+  FEntryID       INTEGER PRIMARY KEY,
+  FVoucherTempID INTEGER NOT NULL REFERENCES t_VoucherTemp (FVoucherTempID),
+  FEntry         INTEGER NOT NULL,
+  FExplanation   TEXT NOT NULL DEFAULT '',
+  FAccountID     INTEGER NOT NULL REFERENCES t_Account (FAccountID),
+  FCurrencyID    INTEGER NOT NULL REFERENCES t_Currency (FCurrencyID),
+  FExchangeRate  REAL NOT NULL DEFAULT 1,
+  FDC            INTEGER NOT NULL CHECK (FDC IN (0, 1)),
+  FAmount        INTEGER NOT NULL DEFAULT 0,
+  FAmountFor     INTEGER NOT NULL DEFAULT 0,
+  FMeasureUnitID INTEGER NOT NULL DEFAULT 0,
+  FUnitPrice     REAL NOT NULL DEFAULT 0,
+  FQuantity      REAL NOT NULL DEFAULT 0,
+  FInternalInd   TEXT NOT NULL DEFAULT '',
+  FAccountID2    INTEGER NOT NULL DEFAULT 0,
+  FSettleTypeID  INTEGER NOT NULL DEFAULT 0,
+  FSettleNo      TEXT NOT NULL DEFAULT '',
+  FCashFlowItem  INTEGER NOT NULL DEFAULT 0,
+  FTransNo       TEXT NOT NULL DEFAULT '',
+  FTaskID        INTEGER NOT NULL DEFAULT 0,
+  FResourceID    INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FVoucherTempID, FEntry)
+);
+
+CREATE VIEW v_VoucherTemp AS
+SELECT t.*, g.FName AS FGroup FROM t_VoucherTemp t LEFT JOIN t_VoucherGroup g ON g.FGroupID = t.FGroupID;
+
+CREATE VIEW v_VoucherTempEntry AS
+SELECT e.*, a.FNumber AS FAccountNumber, a.FName AS FAccountName,
+       c.FNumber AS FCurrencyNumber, c.FName AS FCurrencyName
+FROM t_VoucherTempEntry e
+LEFT JOIN t_Account a ON a.FAccountID = e.FAccountID
+LEFT JOIN t_Currency c ON c.FCurrencyID = e.FCurrencyID;
 
 CREATE VIEW v_VoucherEntry AS
 SELECT e.*, a.FNumber AS FAccountNumber, a.FName AS FAccountName,

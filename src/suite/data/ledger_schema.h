@@ -35,6 +35,10 @@ inline constexpr const char* kEntryView = "v_VoucherEntry";
 inline constexpr const char* kDetails = "t_VoucherDetail";
 inline constexpr const char* kCashFlows = "t_CashFlow";
 inline constexpr const char* kBalances = "t_Balance";
+inline constexpr const char* kTemplates = "t_VoucherTemp";
+inline constexpr const char* kTemplateView = "v_VoucherTemp";
+inline constexpr const char* kTemplateEntries = "t_VoucherTempEntry";
+inline constexpr const char* kTemplateEntryView = "v_VoucherTempEntry";
 // The ledger's identity: a UUID in the ledger's settings, made with the
 // ledger and never changed.
 inline constexpr std::string_view kLedgerIdSetting = "ledger id";
