@@ -44,8 +44,9 @@ struct BalanceLine {
 
 // The trial balance of a period: every account with a balance or a posted
 // amount, parents as the sum of their children, in account-number order.
-// year 0 and period 0 take the profile's current year and period. Raises 5
-// for a period the calendar lacks.
+// year 0 takes the profile's current year; period 0 the current period of
+// the current year, or the last period of another year (its closing
+// balances). Raises 5 for a period the calendar lacks.
 std::vector<BalanceLine> TrialBalance(int32_t year = 0, int32_t period = 0);
 
 // What closing the current period did.

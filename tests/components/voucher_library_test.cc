@@ -1,5 +1,6 @@
 // The voucher classes over the real components: what a program keeping
 // books through the library sees.
+#include "qxcgl/books.h"
 #include "qxcgl/qxcgl.h"
 #include "qxcgl/voucher.h"
 #include "qxcgl/voucher_entry.h"
@@ -67,6 +68,14 @@ TEST_F(VoucherLibraryTest, AVoucherIsSavedNumberedCheckedAndPostedThroughTheClas
   voucher->Refresh();
   EXPECT_TRUE(voucher->get_Posted());
   EXPECT_EQ(Balances(), (std::vector<std::string>{"2026/1 1001 250.0 0.0", "2026/1 6001 0.0 250.0"}));
+
+  // The current period by default; another year's closing balances.
+  const std::vector<BalanceLine> january = TrialBalance();
+  ASSERT_EQ(january.size(), 2u);
+  EXPECT_EQ(january.front().number, "1001");
+  EXPECT_EQ(january.front().closing, CCur(Variant(250)));
+  EXPECT_TRUE(TrialBalance(2025).empty());
+  EXPECT_EQ(ErrorInfoOf([] { TrialBalance(2026, 13); }).number, 5);
 }
 
 TEST_F(VoucherLibraryTest, ARefusedSaveLeavesTheVoucherAsItWas) {

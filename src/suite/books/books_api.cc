@@ -31,7 +31,10 @@ std::vector<BalanceLine> TrialBalance(int32_t year, int32_t period) {
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
   const books::CurrentPeriod current = books::ReadCurrentPeriod(*ledger);
   if (year == 0) year = current.year;
-  if (period == 0) period = year == current.year ? current.period : 1;
+  if (period == 0) {
+    period = year == current.year ? current.period
+                                  : static_cast<int32_t>(data::PeriodsOfYear(*ledger, year).size());
+  }
   data::FindPeriod(*ledger, year, period);
   return books::ReadTrialBalance(*ledger, year, period);
 }
