@@ -45,6 +45,13 @@ int64_t Run(Connection& connection, const std::string& sql, const ColumnValues& 
 
 }  // namespace
 
+Variant* FindValue(ColumnValues& values, std::string_view column) {
+  for (auto& [name, value] : values) {
+    if (name == column) return &value;
+  }
+  return nullptr;
+}
+
 RecordsetData SelectRows(Connection& connection, std::string_view table, const ColumnList& columns,
                          const CompiledFilter& where, std::string_view order_by) {
   std::string sql = "SELECT ";

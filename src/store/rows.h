@@ -23,6 +23,9 @@ namespace qxcgl::store {
 // Column values of one row to write, in the order given.
 using ColumnValues = std::vector<std::pair<std::string, Variant>>;
 
+// The value of column in values (compared exactly); nullptr when absent.
+Variant* FindValue(ColumnValues& values, std::string_view column);
+
 // SELECT columns FROM table [WHERE where] [ORDER BY order_by], every row
 // read into Variants. The field names are the columns' canonical names.
 // REQUIRES: order_by comes from CompileSort (or is empty).

@@ -2,6 +2,7 @@
 
 #include "qxcgl/create.h"
 #include "suite/books/group_components.h"
+#include "suite/books/ledger_layouts.h"
 #include "suite/books/voucher_kinds.h"
 #include "suite/books/voucher_workflow.h"
 #include "suite/data/record_components.h"
@@ -10,6 +11,7 @@ namespace qxcgl::books {
 
 void RegisterBookComponents() {
   RegisterGroupComponents();
+  RegisterLedgerLayoutComponents();
   ReadSignature reads;
   reads.get_list = {OptRef("ListOptions"), OptRef("Filter"), OptRef("Sort")};
   reads.get_detail = {Ref("ID"), OptRef("ShowDeleted")};

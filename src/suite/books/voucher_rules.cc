@@ -18,15 +18,10 @@ namespace {
 
 using data::Operation;
 
-Variant* Find(store::ColumnValues& values, std::string_view column) {
-  for (auto& [name, value] : values) {
-    if (name == column) return &value;
-  }
-  return nullptr;
-}
+using store::FindValue;
 
 void Put(store::ColumnValues& values, std::string_view column, Variant value) {
-  if (Variant* held = Find(values, column)) {
+  if (Variant* held = FindValue(values, column)) {
     *held = std::move(value);
   } else {
     values.emplace_back(std::string(column), std::move(value));
@@ -34,7 +29,7 @@ void Put(store::ColumnValues& values, std::string_view column, Variant value) {
 }
 
 int32_t LongOf(store::ColumnValues& values, std::string_view column) {
-  const Variant* value = Find(values, column);
+  const Variant* value = FindValue(values, column);
   return value == nullptr || value->IsEmptyOrNull() ? 0 : CLng(*value);
 }
 
@@ -94,7 +89,7 @@ void CheckNumberFree(store::Connection& connection, int32_t id, int32_t year, in
 
 // Year and period from the voucher's date; given ones must agree.
 void DateVoucher(store::Connection& connection, store::ColumnValues& values) {
-  const Variant* date = Find(values, "FDate");
+  const Variant* date = FindValue(values, "FDate");
   if (date == nullptr || date->IsEmptyOrNull() || CDate(*date).days == 0) {
     Raise(store::kMissingValue, "the voucher has no date (FDate)");
   }
@@ -261,12 +256,12 @@ void EntryRules::BeforeStore(store::Connection& connection, const data::WriteEve
   }
   const bool base = CLng(rate->Column(2)) != 0;
   Put(values, "FCurrencyID", rate->Column(0));
-  if (CDbl(*Find(values, "FExchangeRate")) == 0) Put(values, "FExchangeRate", base ? Variant(1.0) : rate->Column(1));
+  if (CDbl(*FindValue(values, "FExchangeRate")) == 0) Put(values, "FExchangeRate", base ? Variant(1.0) : rate->Column(1));
 
   LineSide(record, event.position);
   const Currency amount = LineAmount(record, event.position);
   if (amount.scaled == 0 && amount_required_) Raise(store::kRuleBroken, line + ": the amount is 0");
-  if (base || CCur(*Find(values, "FAmountFor")).scaled == 0) Put(values, "FAmountFor", Variant(amount));
+  if (base || CCur(*FindValue(values, "FAmountFor")).scaled == 0) Put(values, "FAmountFor", Variant(amount));
 }
 
 }  // namespace qxcgl::books

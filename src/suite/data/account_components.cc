@@ -6,45 +6,40 @@
 #include "store/filter.h"
 #include "suite/data/account_tree.h"
 #include "suite/data/ledger_schema.h"
+#include "suite/data/record_checks.h"
 #include "suite/data/record_components.h"
 #include "suite/data/record_io.h"
 
 namespace qxcgl::data {
 namespace {
 
-// The number of a voucher that has a line on account `id` (deleted
-// vouchers included: they keep their lines); "" when none has.
-std::string VoucherUsing(store::Connection& connection, int32_t id) {
-  std::unique_ptr<store::Statement> stmt = connection.Prepare(
-      "SELECT v.FYear || '/' || v.FPeriod || '/' || v.FNumber FROM t_VoucherEntry e "
-      "JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID WHERE e.FAccountID = ? LIMIT 1");
-  stmt->Bind(1, Variant(id));
-  return stmt->Step() ? CStr(stmt->Column(0)) : "";
-}
+// The records that keep an account from being deleted. Deleted vouchers
+// count: they keep their lines.
+// The first is the vouchers' use.
+constexpr UseQuery kAccountUses[] = {
+    {"SELECT v.FYear || '/' || v.FPeriod || '/' || v.FNumber FROM t_VoucherEntry e "
+     "JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID WHERE e.FAccountID = ?1 LIMIT 1",
+     "is used by voucher"},
+    {"SELECT FNumber FROM t_Account WHERE FEarnAccountID = ?1 ORDER BY FNumber LIMIT 1",
+     "is the earnings account of account"},
+    {"SELECT t.FName FROM t_VoucherTempEntry e JOIN t_VoucherTemp t ON t.FVoucherTempID = e.FVoucherTempID "
+     "WHERE e.FAccountID = ?1 LIMIT 1",
+     "is used by voucher template"},
+    {"SELECT l.FLedgerName FROM t_MultiLedger l WHERE l.FAccountID = ?1 OR EXISTS "
+     "(SELECT 1 FROM t_MultiColumn c WHERE c.FLedgerID = l.FLedgerID AND c.FAccountID = ?1) LIMIT 1",
+     "is used by multi-column ledger"},
+};
 
 class AccountRules final : public KindRules {
  public:
-  // An account with sub-accounts, or that another account names as its
-  // earnings account, stays.
+  // An account with sub-accounts, or that a record uses, stays.
   void BeforeDelete(store::Connection& connection, const WriteEvent& event) const override {
     const std::string sub = FirstSubAccount(connection, event.id);
     if (!sub.empty()) {
       Raise(store::kBrokenReference, "account " + event.old_number + " has sub-accounts (" + sub +
                                          ") and cannot be deleted; delete them first");
     }
-    const std::string voucher = VoucherUsing(connection, event.id);
-    if (!voucher.empty()) {
-      Raise(store::kBrokenReference, "account " + event.old_number + " is used by voucher " + voucher +
-                                         " and cannot be deleted");
-    }
-    std::unique_ptr<store::Statement> stmt = connection.Prepare(
-        "SELECT FNumber FROM t_Account WHERE FEarnAccountID = ? ORDER BY FNumber LIMIT 1");
-    stmt->Bind(1, Variant(event.id));
-    if (stmt->Step()) {
-      Raise(store::kBrokenReference, "account " + event.old_number +
-                                         " is the earnings account of account " +
-                                         CStr(stmt->Column(0)) + " and cannot be deleted");
-    }
+    RefuseIfUsed(connection, kAccountUses, event.id, "account " + event.old_number);
   }
 
   void AfterWrite(store::Connection& connection, const WriteEvent& event) const override {
@@ -137,7 +132,7 @@ Variant FullName(store::Connection& ledger, ComponentArgs& args) {
 }
 
 Variant UsedInVouchers(store::Connection& ledger, ComponentArgs& args) {
-  return Variant(!VoucherUsing(ledger, CLng(args[0])).empty());
+  return Variant(!FirstValue(ledger, kAccountUses[0].sql, CLng(args[0])).IsEmpty());
 }
 
 Variant ItemClassesOf(store::Connection& ledger, ComponentArgs& args) {

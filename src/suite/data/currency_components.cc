@@ -7,38 +7,36 @@
 #include "qxcgl/error.h"
 #include "store/errors.h"
 #include "suite/data/ledger_schema.h"
+#include "suite/data/record_checks.h"
 #include "suite/data/record_components.h"
 
 namespace qxcgl::data {
 namespace {
 
-// The first value that sql (with the one parameter id) selects; Empty when
-// it selects no row.
-Variant FirstValue(store::Connection& connection, const std::string& sql, int32_t id) {
-  std::unique_ptr<store::Statement> stmt = connection.Prepare(sql);
-  stmt->Bind(1, Variant(id));
-  return stmt->Step() ? stmt->Column(0) : Variant();
-}
-
 bool IsCodeCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+
+constexpr UseQuery kCurrencyUses[] = {
+    {"SELECT FNumber FROM t_Account WHERE FCurrencyID = ?1 ORDER BY FNumber LIMIT 1", "is used by account"},
+    {"SELECT v.FYear || '/' || v.FPeriod || '/' || v.FNumber FROM t_VoucherEntry e "
+     "JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID WHERE e.FCurrencyID = ?1 LIMIT 1",
+     "is used by voucher"},
+    {"SELECT t.FName FROM t_VoucherTempEntry e JOIN t_VoucherTemp t ON t.FVoucherTempID = e.FVoucherTempID "
+     "WHERE e.FCurrencyID = ?1 LIMIT 1",
+     "is used by voucher template"},
+    {"SELECT l.FLedgerName FROM t_MultiSubColumn s JOIN t_MultiLedger l ON l.FLedgerID = s.FLedgerID "
+     "WHERE s.FCurrencyID = ?1 LIMIT 1",
+     "is used by multi-column ledger"},
+};
 
 class CurrencyRules final : public KindRules {
  public:
-  // The base currency stays, and so does a currency that an account uses.
+  // The base currency stays, and so does a currency that a record uses.
   void BeforeDelete(store::Connection& connection, const WriteEvent& event) const override {
     if (IsBase(connection, event.id)) {
       Raise(store::kRuleBroken,
             "currency " + event.old_number + " is the base currency and cannot be deleted");
     }
-    const Variant account = FirstValue(
-        connection, "SELECT FNumber FROM t_Account WHERE FCurrencyID = ? ORDER BY FNumber LIMIT 1", event.id);
-    if (!account.IsEmpty()) {
-      Raise(store::kBrokenReference, "currency " + event.old_number + " is used by account " +
-                                         CStr(account) + " and cannot be deleted");
-    }
-    if (!FirstValue(connection, "SELECT 1 FROM t_VoucherEntry WHERE FCurrencyID = ? LIMIT 1", event.id).IsEmpty()) {
-      Raise(store::kBrokenReference, "currency " + event.old_number + " is used by vouchers and cannot be deleted");
-    }
+    RefuseIfUsed(connection, kCurrencyUses, event.id, "currency " + event.old_number);
   }
 
   // A code holds capital letters, digits and _ only, as the Currencyx

@@ -420,7 +420,54 @@ LEFT JOIN t_Account a ON a.FAccountID = e.FAccountID
 LEFT JOIN t_Currency c ON c.FCurrencyID = e.FCurrencyID;
 )sql";
 
-constexpr store::Migration kMigrations[] = {{1, kVersion1}, {2, kVersion2}, {3, kVersion3}, {4, kVersion4}};
+// Version 5: the multi-column ledger layouts, each an account with its
+// columns (accounts under it, on a debit or credit side) and its
+// sub-columns (currencies). The views join in the numbers and names the
+// records carry.
+constexpr std::string_view kVersion5 = R"sql(
+CREATE TABLE t_MultiLedger (
+  FLedgerID   INTEGER PRIMARY KEY,
+  FLedgerName TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FLedgerName <> ''),
+  FAccountID  INTEGER NOT NULL REFERENCES t_Account (FAccountID),
+  FRowVersion INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE t_MultiColumn (
+  FColumnID   INTEGER PRIMARY KEY,
+  FLedgerID   INTEGER NOT NULL REFERENCES t_MultiLedger (FLedgerID),
+  FPosition   INTEGER NOT NULL,
+  FColumnName TEXT NOT NULL DEFAULT '',
+  FAccountID  INTEGER NOT NULL REFERENCES t_Account (FAccountID),
+  FDC         INTEGER NOT NULL CHECK (FDC IN (0, 1)),
+  UNIQUE (FLedgerID, FPosition)
+);
+CREATE INDEX t_MultiColumn_account ON t_MultiColumn (FAccountID);
+
+CREATE TABLE t_MultiSubColumn (
+  FSubColumnID   INTEGER PRIMARY KEY,
+  FLedgerID      INTEGER NOT NULL REFERENCES t_MultiLedger (FLedgerID),
+  FPosition      INTEGER NOT NULL,
+  FCurrencyID    INTEGER NOT NULL REFERENCES t_Currency (FCurrencyID),
+  FSerialNo      INTEGER NOT NULL DEFAULT 0,
+  FSubColumnName TEXT NOT NULL DEFAULT '',
+  UNIQUE (FLedgerID, FPosition)
+);
+
+CREATE VIEW v_MultiLedger AS
+SELECT l.*, a.FNumber AS FAccountNumber, a.FName AS FAccountName
+FROM t_MultiLedger l LEFT JOIN t_Account a ON a.FAccountID = l.FAccountID;
+
+CREATE VIEW v_MultiColumn AS
+SELECT m.*, a.FNumber AS FAccountNumber, a.FName AS FAccountName
+FROM t_MultiColumn m LEFT JOIN t_Account a ON a.FAccountID = m.FAccountID;
+
+CREATE VIEW v_MultiSubColumn AS
+SELECT s.*, c.FNumber AS FCurrencyNumber, c.FExchangeRate AS FExchangeRate
+FROM t_MultiSubColumn s LEFT JOIN t_Currency c ON c.FCurrencyID = s.FCurrencyID;
+)sql";
+
+constexpr store::Migration kMigrations[] = {
+    {1, kVersion1}, {2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}};
 
 }  // namespace
 

@@ -39,6 +39,12 @@ inline constexpr const char* kTemplates = "t_VoucherTemp";
 inline constexpr const char* kTemplateView = "v_VoucherTemp";
 inline constexpr const char* kTemplateEntries = "t_VoucherTempEntry";
 inline constexpr const char* kTemplateEntryView = "v_VoucherTempEntry";
+inline constexpr const char* kMultiLedgers = "t_MultiLedger";
+inline constexpr const char* kMultiLedgerView = "v_MultiLedger";
+inline constexpr const char* kMultiColumns = "t_MultiColumn";
+inline constexpr const char* kMultiColumnView = "v_MultiColumn";
+inline constexpr const char* kMultiSubColumns = "t_MultiSubColumn";
+inline constexpr const char* kMultiSubColumnView = "v_MultiSubColumn";
 // The ledger's identity: a UUID in the ledger's settings, made with the
 // ledger and never changed.
 inline constexpr std::string_view kLedgerIdSetting = "ledger id";

@@ -69,4 +69,21 @@ void CheckReferences(store::Connection& connection, const RecordKind& kind,
   }
 }
 
+Variant FirstValue(store::Connection& connection, const std::string& sql, int32_t id) {
+  std::unique_ptr<store::Statement> stmt = connection.Prepare(sql);
+  stmt->Bind(1, Variant(id));
+  return stmt->Step() ? stmt->Column(0) : Variant();
+}
+
+void RefuseIfUsed(store::Connection& connection, std::span<const UseQuery> uses, int32_t id,
+                  const std::string& what) {
+  for (const UseQuery& use : uses) {
+    const Variant user = FirstValue(connection, use.sql, id);
+    if (!user.IsEmpty()) {
+      Raise(store::kBrokenReference,
+            what + " " + use.phrase + " " + CStr(user) + " and cannot be deleted");
+    }
+  }
+}
+
 }  // namespace qxcgl::data

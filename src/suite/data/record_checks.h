@@ -3,6 +3,8 @@
 #ifndef QXCGL_SUITE_DATA_RECORD_CHECKS_H_
 #define QXCGL_SUITE_DATA_RECORD_CHECKS_H_
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "store/connection.h"
@@ -21,6 +23,23 @@ void CheckNumberText(const RecordKind& kind, std::string_view number);
 // referring column that names no record of the referred table.
 void CheckReferences(store::Connection& connection, const RecordKind& kind,
                      const store::ColumnValues& values);
+
+// The first value that sql (with the one parameter id) selects; Empty when
+// it selects no row. For the questions a delete asks: who uses record id?
+Variant FirstValue(store::Connection& connection, const std::string& sql, int32_t id);
+
+// A question a delete asks: sql selects, for the identifier ?1, the name
+// of the first record that uses it; `phrase` says how ("is used by
+// voucher template").
+struct UseQuery {
+  const char* sql;
+  const char* phrase;
+};
+
+// Raises store::kBrokenReference ("WHAT PHRASE NAME and cannot be
+// deleted") for the first query that finds a user of record id.
+void RefuseIfUsed(store::Connection& connection, std::span<const UseQuery> uses, int32_t id,
+                  const std::string& what);
 
 }  // namespace qxcgl::data
 

@@ -9,6 +9,7 @@
 #include "qxcgl/vector.h"
 #include "store/errors.h"
 #include "store/rows.h"
+#include "suite/data/record_checks.h"
 #include "suite/data/sequences.h"
 
 namespace qxcgl::data {
@@ -173,6 +174,7 @@ void InsertChildren(store::Connection& connection, const RecordKind& kind, int32
     for (const DictionaryPtr& item : ChildRecords(record, list)) {
       store::ColumnValues values = child.WritableValues(*item);
       ++position;
+      CheckReferences(connection, child, values);
       if (child.rules() != nullptr) {
         child.rules()->BeforeStore(connection, {Operation::kCreate, 0, "", "", position}, *item, values);
       }
