@@ -49,6 +49,52 @@ struct BalanceLine {
 // balances). Raises 5 for a period the calendar lacks.
 std::vector<BalanceLine> TrialBalance(int32_t year = 0, int32_t period = 0);
 
+// The multi-column ledger of a layout (see MultiLedger) for one period:
+// the posted lines of the layout's account and the accounts under it, with
+// each amount also spread into the column of its side whose account is the
+// line's account or the nearest parent of it that has a column. Amounts
+// are in the base currency; balances are signed on the debit side.
+struct LedgerColumnHead {
+  std::string name;
+  std::string account_number;
+  int32_t dc = 1;  // 1 debit column, 0 credit column
+};
+struct LedgerAmounts {
+  Currency debit;
+  Currency credit;
+  std::vector<Currency> columns;  // one per column of the layout
+};
+struct LedgerReportLine {
+  Date date{};
+  std::string voucher;  // the group word and number: "记-3"
+  int32_t voucher_id = 0;
+  std::string account_number;
+  // The line's, else its voucher's, else that of the voucher's first line
+  // that has one.
+  std::string explanation;
+  LedgerAmounts amounts;
+  Currency balance;  // after the line
+};
+struct MultiColumnLedgerReport {
+  std::string name;
+  std::string account_number;
+  std::string account_name;
+  int32_t year = 0;
+  int32_t period = 0;
+  std::vector<LedgerColumnHead> columns;
+  Currency opening;  // at the start of the period
+  std::vector<LedgerReportLine> lines;  // in date, group, number and line order
+  LedgerAmounts period_total;
+  LedgerAmounts year_total;  // periods 1 to `period` of the year
+  Currency closing;
+};
+
+// The multi-column ledger of the layout named `name` (without regard to
+// case) for a period, chosen as TrialBalance chooses it. Its closing
+// balance is the trial balance's for the layout's account. Raises 5 when
+// no layout has that name or the calendar lacks the period.
+MultiColumnLedgerReport LedgerReport(const std::string& name, int32_t year = 0, int32_t period = 0);
+
 // What closing the current period did.
 struct PeriodClose {
   bool closed = false;

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommand{"unknown_option", {"accounts", "list", "--all"}, 2, ""},
         BadCommand{"unknown_accounts_verb", {"accounts", "rename"}, 2, ""},
         BadCommand{"missing_accounts_verb", {"accounts"}, 2, ""},
-        BadCommand{"unknown_verb", {"ledgers"}, 2, ""},
+        BadCommand{"unknown_verb", {"journals"}, 2, ""},
         BadCommand{"no_verb", {}, 2, ""},
         BadCommand{"unknown_global_option", {"--verbose", "accounts", "list"}, 2, ""},
         BadCommand{"unknown_language", {"--lang", "FR", "accounts", "list"}, 2, ""},

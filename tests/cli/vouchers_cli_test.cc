@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadVoucher{"thousands_separator", {"--line", "1001 D 1,000", "--line", "4001 C 1000"}, 2, "qxcgl: --line 1",
                    "'1,000'"},
         BadVoucher{"no_amount", {"--line", "1001 D", "--line", "4001 C 1"}, 2, "qxcgl: --line 1", "ACCOUNT"},
-        BadVoucher{"no_lines", {}, 2, "qxcgl: missing --line", ""},
+        BadVoucher{"no_lines", {}, 2, "qxcgl: give --line or --template", ""},
         BadVoucher{"number_zero", {"--number", "0", "--line", "1001 D 1", "--line", "4001 C 1"}, 2, "qxcgl: --number",
                    ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -338,9 +338,11 @@ TEST_F(VoucherTest, ConcurrentWritersGetDistinctNumbers) {
   EXPECT_EQ(Run({"check"}).out, "ok\n");
 }
 
-TEST_F(VoucherTest, NewShowsItsRepeatableLineInTheUsage) {
-  EXPECT_NE(Run({"vouchers", "new", "--help"}).out.find(" --line \"ACCOUNT D|C AMOUNT [TEXT]\" ... [--json]"),
-            std::string::npos);
+TEST_F(VoucherTest, NewShowsItsRepeatableOptionsInTheUsage) {
+  const std::string usage = Run({"vouchers", "new", "--help"}).out;
+  EXPECT_NE(usage.find(" [--line \"ACCOUNT D|C AMOUNT [TEXT]\" ...] [--template NAME] [--amount LINE=AMOUNT ...]"),
+            std::string::npos)
+      << usage;
 }
 
 }  // namespace

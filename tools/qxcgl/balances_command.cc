@@ -13,18 +13,6 @@
 namespace qxcgl::cli {
 namespace {
 
-// A balance signed on the debit side as its size and side: 借 (debit),
-// 贷 (credit) or 平 (nil).
-std::pair<std::string, std::string> Balance(Currency amount, int decimals) {
-  if (amount.scaled == 0) return {FormatAmount(amount, decimals), "平"};
-  if (amount.scaled > 0) return {FormatAmount(amount, decimals), "借"};
-  return {FormatAmount(Currency{-amount.scaled}, decimals), "贷"};
-}
-
-std::string AmountOrBlank(Currency amount, int decimals) {
-  return amount.scaled == 0 ? "" : FormatAmount(amount, decimals);
-}
-
 void Add(Currency& sum, Currency amount) { sum.scaled += amount.scaled; }
 
 void PrintJson(const std::vector<BalanceLine>& lines) {
@@ -62,8 +50,8 @@ void PrintText(const std::vector<BalanceLine>& lines) {
   std::vector<std::vector<std::string>> rows;
   BalanceLine total;
   for (const BalanceLine& line : lines) {
-    const auto [opening, opening_side] = Balance(line.opening, decimals);
-    const auto [closing, closing_side] = Balance(line.closing, decimals);
+    const auto [opening, opening_side] = BalanceText(line.opening, decimals);
+    const auto [closing, closing_side] = BalanceText(line.closing, decimals);
     rows.push_back({line.number, std::string(2 * (line.level > 1 ? line.level - 1 : 0), ' ') + line.name, opening,
                     opening_side, AmountOrBlank(line.debit, decimals), AmountOrBlank(line.credit, decimals), closing,
                     closing_side});
@@ -73,8 +61,8 @@ void PrintText(const std::vector<BalanceLine>& lines) {
     Add(total.credit, line.credit);
     Add(total.closing, line.closing);
   }
-  const auto [opening, opening_side] = Balance(total.opening, decimals);
-  const auto [closing, closing_side] = Balance(total.closing, decimals);
+  const auto [opening, opening_side] = BalanceText(total.opening, decimals);
+  const auto [closing, closing_side] = BalanceText(total.closing, decimals);
   rows.push_back({"", "合计", opening, opening_side, FormatAmount(total.debit, decimals),
                   FormatAmount(total.credit, decimals), closing, closing_side});
   PrintTable(std::cout,

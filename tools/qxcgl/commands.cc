@@ -8,9 +8,10 @@ OptionDecl EncodingOption() {
 
 const std::vector<Verb>& Commands() {
   static const std::vector<Verb> commands = {
-      InitCommand(),     AccountsCommand(), CurrenciesCommand(), ProfileCommand(), PeriodsCommand(),
-      PeriodCommand(),   UsersCommand(),    VouchersCommand(),   BalancesCommand(), CloseCommand(),
-      CheckCommand(),    OfflineCommand(),  TypelibCommand(),
+      InitCommand(),      AccountsCommand(), CurrenciesCommand(), ProfileCommand(),  PeriodsCommand(),
+      PeriodCommand(),    UsersCommand(),    VouchersCommand(),   GroupsCommand(),   TemplatesCommand(),
+      BalancesCommand(),  LedgersCommand(),  CloseCommand(),      CheckCommand(),    OfflineCommand(),
+      TypelibCommand(),
   };
   return commands;
 }

@@ -5,6 +5,7 @@
 #include "qxcgl/create.h"
 #include "qxcgl/currency.h"
 #include "qxcgl/properties.h"
+#include "qxcgl/voucher_group.h"
 
 namespace qxcgl::cli {
 namespace {
@@ -26,6 +27,8 @@ const std::vector<std::pair<std::string, std::string>> kAccountFieldKeys = {
     QXCGL_ACCOUNT_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 const std::vector<std::pair<std::string, std::string>> kCurrencyFieldKeys = {
     QXCGL_CURRENCY_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
+const std::vector<std::pair<std::string, std::string>> kVoucherGroupFieldKeys = {
+    QXCGL_VOUCHER_GROUP_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 #undef QXCGL_CLI_FIELD_KEY
 
 }  // namespace
@@ -38,10 +41,11 @@ std::shared_ptr<Collection> RecordKind::NewSet() const {
   return set;
 }
 
-std::shared_ptr<Entity> RecordKind::Find(Collection& set, std::string_view number) const {
-  const std::string upper = ToUpper(number);
-  const int32_t id = CLng(Call(Late(set), "ExistenceCheck", {Omitted(), Variant(upper)}));
-  if (id == 0) Raise(err::kInvalidCall, "no " + noun_ + " numbered " + upper);
+std::shared_ptr<Entity> RecordKind::Find(Collection& set, std::string_view key) const {
+  const bool by_number = key_style_ == KeyStyle::kNumber;
+  const std::string text = by_number ? ToUpper(key) : std::string(key);
+  const int32_t id = CLng(Call(Late(set), "ExistenceCheck", {Omitted(), Variant(text)}));
+  if (id == 0) Raise(err::kInvalidCall, "no " + noun_ + (by_number ? " numbered " : " named ") + text);
   return EntityOf(Call(Late(set), "Item", {Variant(id)}), *this);
 }
 
@@ -56,11 +60,14 @@ std::shared_ptr<Entity> RecordKind::CreateNew(Collection& set) const {
 }
 
 void RecordKind::CheckNumberFree(Collection& set, Entity& record) const {
-  const std::string number = NumberOf(record);
-  const int32_t holder = CLng(Call(Late(set), "ExistenceCheck", {Omitted(), Variant(number)}));
-  if (holder != 0 && holder != record.id())
-    Raise(err::kDuplicateKey, "the number " + number + " belongs to another " + noun_);
+  const std::string key = KeyOf(record);
+  const int32_t holder = CLng(Call(Late(set), "ExistenceCheck", {Omitted(), Variant(key)}));
+  if (holder != 0 && holder != record.id()) {
+    Raise(err::kDuplicateKey, "the " + ToLower(key_member()) + " " + key + " belongs to another " + noun_);
+  }
 }
+
+std::string RecordKind::KeyOf(Entity& record) const { return CStr(GetProp(Late(record), key_member())); }
 
 std::string RecordKind::WritableMemberName(std::string_view name) const {
   const MemberInfo* m = element_->Find(name, CallKind::Let);
@@ -111,7 +118,30 @@ const RecordKind& CurrencyKind() {
   return kind;
 }
 
-std::string NumberOf(Entity& record) { return CStr(GetProp(Late(record), "Number")); }
+const RecordKind& VoucherGroupKind() {
+  static const RecordKind kind("voucher group", "QXCGL.VoucherGroupSet", VoucherGroup::ClassInfo(),
+                               kVoucherGroupFieldKeys,
+                               {
+                                   {"ID", "FGroupID", Align::Right},
+                                   {"Name", "FName"},
+                                   {"DRange", "FDRange"},
+                                   {"CRange", "FCRange"},
+                                   {"DCRange", "FDCRange"},
+                                   {"NDRange", "FNDRange"},
+                                   {"NCRange", "FNCRange"},
+                                   {"NDCRange", "FNDCRange"},
+                               },
+                               KeyStyle::kName);
+  return kind;
+}
+
+std::string NumberOf(Entity& record) { return AccountKind().KeyOf(record); }
+
+std::string FilterLiteral(std::string_view text) {
+  std::string literal = "'";
+  for (char c : text) literal += c == '\'' ? std::string("''") : std::string(1, c);
+  return literal + "'";
+}
 
 AutomationError InContext(const AutomationError& e, std::string_view context) {
   ErrorInfo info = e.info();

@@ -18,36 +18,49 @@
 
 namespace qxcgl::cli {
 
+// How the records of a kind are named on the command line.
+enum class KeyStyle {
+  kNumber,  // by a code kept in upper case (Number), with a Name beside it
+  kName,    // by their Name alone, as typed
+};
+
 // One kind of record: its collection class, its entity class and how the
 // command shows it. Collections are driven through the members every kind
-// shares (ExistenceCheck(ID, Number), Item, CreateNew(Number, Name), Remove)
-// and entities through their Number member and their property bag.
+// shares (ExistenceCheck(ID, key), Item, CreateNew, Remove) and entities
+// through their key member (Number or Name) and their property bag.
 class RecordKind {
  public:
   RecordKind(std::string noun, std::string set_prog_id, const TypeInfo* element,
-             std::vector<std::pair<std::string, std::string>> field_keys, std::vector<ListColumn> columns)
+             std::vector<std::pair<std::string, std::string>> field_keys, std::vector<ListColumn> columns,
+             KeyStyle key_style = KeyStyle::kNumber)
       : noun_(std::move(noun)),
         set_prog_id_(std::move(set_prog_id)),
         element_(element),
         field_keys_(std::move(field_keys)),
-        columns_(std::move(columns)) {}
+        columns_(std::move(columns)),
+        key_style_(key_style) {}
 
   // "account", "currency": the kind in messages.
   const std::string& noun() const { return noun_; }
   // The element class's name: "Account", "Currencyx".
   const std::string& class_name() const;
   const std::vector<ListColumn>& columns() const { return columns_; }
+  KeyStyle key_style() const { return key_style_; }
+  // The member that names a record: "Number" or "Name".
+  const char* key_member() const { return key_style_ == KeyStyle::kNumber ? "Number" : "Name"; }
+  // The key of a record, as its key member reads.
+  std::string KeyOf(Entity& record) const;
 
   // A new collection (QXCGL.AccountSet, ...).
   std::shared_ptr<Collection> NewSet() const;
-  // The full record numbered `number` (compared in upper case, the way
-  // numbers are stored). Raises error 5 when there is none.
-  std::shared_ptr<Entity> Find(Collection& set, std::string_view number) const;
+  // The full record with that key (a number is compared in upper case,
+  // the way numbers are stored). Raises error 5 when there is none.
+  std::shared_ptr<Entity> Find(Collection& set, std::string_view key) const;
   // The full record with identifier id; error 5 when there is none.
   std::shared_ptr<Entity> FindById(Collection& set, int32_t id) const;
   // A new unsaved record.
   std::shared_ptr<Entity> CreateNew(Collection& set) const;
-  // Raises error 457 when the record's number belongs to another record.
+  // Raises error 457 when the record's key belongs to another record.
   void CheckNumberFree(Collection& set, Entity& record) const;
 
   // The canonical name of the writable member `name` names (any case), ""
@@ -67,15 +80,21 @@ class RecordKind {
   const TypeInfo* element_;
   std::vector<std::pair<std::string, std::string>> field_keys_;
   std::vector<ListColumn> columns_;
+  KeyStyle key_style_;
 };
 
 // The chart of accounts: QXCGL.AccountSet of Account.
 const RecordKind& AccountKind();
 // The currency list: QXCGL.CurrencySet of Currencyx.
 const RecordKind& CurrencyKind();
+// The voucher groups: QXCGL.VoucherGroupSet of VoucherGroup, by word.
+const RecordKind& VoucherGroupKind();
 
 // The number a record carries (its Number member).
 std::string NumberOf(Entity& record);
+
+// text as a text literal of the filter language: 'O''Brien'.
+std::string FilterLiteral(std::string_view text);
 
 // The same error with "context: " before its text.
 AutomationError InContext(const AutomationError& e, std::string_view context);

@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::string_view kMemberOperand = "MEMBER=VALUE";
 
+// The operand that names a record of kind.
+const char* KeyOperand(const RecordKind& kind) { return kind.key_style() == KeyStyle::kNumber ? "NUMBER" : "NAME"; }
+
 // Calls visit with each record the list query returns, in its order.
 void ForEachRecord(Collection& set, const std::function<void(const Variant& item, Entity& record)>& visit) {
   set.Refresh();
@@ -35,23 +38,17 @@ void List(const RecordKind& kind, const GlobalOptions& global, const Args& args)
   auto set = kind.NewSet();
   set->put_Filter(args.Value("--filter"));
   set->put_Sort(args.Value("--sort"));
-  if (args.Has("--json")) {
-    PrintListJson(*set);
-    return;
-  }
-  std::vector<DictionaryPtr> records;
-  ForEachRecord(*set, [&](const Variant&, Entity& record) { records.push_back(RecordOf(record)); });
-  PrintRecordTable(std::cout, kind.columns(), records);
+  PrintCollection(*set, kind.columns(), args.Has("--json"));
 }
 
 void Show(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
   const bool by_id = args.Has("--id");
-  if (by_id == args.Has("NUMBER"))
-    throw UsageError(by_id ? "give NUMBER or --id, not both" : "missing NUMBER", args.usage());
+  const std::string key = KeyOperand(kind);
+  if (by_id == args.Has(key)) throw UsageError(by_id ? "give " + key + " or --id, not both" : "missing " + key, args.usage());
   const int32_t id = by_id ? args.Whole("--id") : 0;
   OpenSession(global, args.usage());
   auto set = kind.NewSet();
-  auto record = by_id ? kind.FindById(*set, id) : kind.Find(*set, args.Value("NUMBER"));
+  auto record = by_id ? kind.FindById(*set, id) : kind.Find(*set, args.Value(key));
   if (args.Has("--json")) {
     PrintRecordJson(std::cout, *RecordOf(*record));
   } else {
@@ -82,23 +79,23 @@ void Add(const RecordKind& kind, const GlobalOptions& global, const Args& args) 
   // the member.
   WriteRecord(kind, global, args, [&](Collection& set) {
     auto record = kind.CreateNew(set);
-    ApplyAssignment(*record, {"Number", args.Value("NUMBER")});
+    if (kind.key_style() == KeyStyle::kNumber) ApplyAssignment(*record, {"Number", args.Value("NUMBER")});
     ApplyAssignment(*record, {"Name", args.Value("NAME")});
     return record;
   });
 }
 
 void Set(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
-  WriteRecord(kind, global, args, [&](Collection& set) { return kind.Find(set, args.Value("NUMBER")); });
+  WriteRecord(kind, global, args, [&](Collection& set) { return kind.Find(set, args.Value(KeyOperand(kind))); });
 }
 
 void Remove(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
   OpenSession(global, args.usage());
   auto set = kind.NewSet();
-  auto record = kind.Find(*set, args.Value("NUMBER"));
+  auto record = kind.Find(*set, args.Value(KeyOperand(kind)));
   set->Remove(Variant(record->id()));
   NoteChangeStored();
-  std::cout << "Removed " << kind.noun() << " " << NumberOf(*record) << "\n";
+  std::cout << "Removed " << kind.noun() << " " << kind.KeyOf(*record) << "\n";
 }
 
 // CSV with a header of the writable members, so that an import reads it
@@ -144,9 +141,21 @@ std::string MemberList(const RecordKind& kind) {
 
 }  // namespace
 
+void PrintCollection(Collection& set, const std::vector<ListColumn>& columns, bool json) {
+  if (json) {
+    PrintListJson(set);
+    return;
+  }
+  std::vector<DictionaryPtr> records;
+  ForEachRecord(set, [&](const Variant&, Entity& record) { records.push_back(RecordOf(record)); });
+  PrintRecordTable(std::cout, columns, records);
+}
+
 std::vector<Verb> RecordVerbs(const RecordKind& kind) {
   const std::string& noun = kind.noun();
-  const OperandDecl number{"NUMBER", "the " + noun + "'s number (any case)"};
+  const bool numbered = kind.key_style() == KeyStyle::kNumber;
+  const OperandDecl key = numbered ? OperandDecl{"NUMBER", "the " + noun + "'s number (any case)"}
+                                   : OperandDecl{"NAME", "the " + noun + "'s name"};
   const OperandDecl members{std::string(kMemberOperand),
                             "a writable " + kind.class_name() + " member and the value to write, as text", Count::kAny,
                             ValueKind::kAssignment};
@@ -155,6 +164,8 @@ std::vector<Verb> RecordVerbs(const RecordKind& kind) {
   const OptionDecl json{"--json", "", "print JSON records keyed by their column names"};
   OperandDecl some_members = members;
   some_members.count = Count::kSome;
+  std::vector<OperandDecl> add_operands = {key, members};
+  if (numbered) add_operands.insert(add_operands.begin() + 1, {"NAME", "its name"});
   return {
       {.name = "list",
        .summary = "print every " + noun + " as a table",
@@ -164,21 +175,21 @@ std::vector<Verb> RecordVerbs(const RecordKind& kind) {
        .run = For(kind, List)},
       {.name = "show",
        .summary = "print the whole record of one " + noun,
-       .operands = {{"NUMBER", number.help, Count::kOptional}},
+       .operands = {{key.name, key.help, Count::kOptional}},
        .options = {{"--id", "N", "find the " + noun + " by its identifier instead", ValueKind::kWhole},
                    {"--json", "", "print a JSON object keyed by the column names"}},
        .run = For(kind, Show)},
       {.name = "add",
        .summary = "add a new " + noun + ", save it and print it",
-       .operands = {number, {"NAME", "its name"}, members},
+       .operands = add_operands,
        .run = For(kind, Add),
        .notes = member_notes},
       {.name = "set",
        .summary = "change members of one " + noun + " and save it",
-       .operands = {number, some_members},
+       .operands = {key, some_members},
        .run = For(kind, Set),
        .notes = member_notes},
-      {.name = "rm", .summary = "remove one " + noun, .operands = {number}, .run = For(kind, Remove)},
+      {.name = "rm", .summary = "remove one " + noun, .operands = {key}, .run = For(kind, Remove)},
       {.name = "export",
        .summary = "print every " + noun + " as CSV (a header of member names) or JSON",
        .options = {{"--csv", "", "CSV (the default)"}, json},

@@ -19,6 +19,10 @@ namespace qxcgl::cli {
 // REQUIRES: kind outlives the verbs.
 std::vector<Verb> RecordVerbs(const RecordKind& kind);
 
+// Reads the collection's list (as its Filter and Sort ask) and prints it:
+// a table of the columns, or with json an array of JSON records.
+void PrintCollection(Collection& set, const std::vector<ListColumn>& columns, bool json);
+
 }  // namespace qxcgl::cli
 
 #endif  // QXCGL_TOOLS_QXCGL_RECORD_VERBS_H_

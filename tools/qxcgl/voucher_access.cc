@@ -107,4 +107,37 @@ std::string VoucherKeyText(Voucher& voucher) {
   return KeyText(voucher.get_Year(), voucher.get_Period(), voucher.get_Group(), voucher.get_Number());
 }
 
+int32_t TemplateIdOf(VoucherTempSet& set, const std::string& name) {
+  set.put_Filter("FName = " + FilterLiteral(name));
+  set.Refresh();
+  return set.get_Count() == 0 ? 0 : set.GetCurrent()->get_VoucherTempID();
+}
+
+std::shared_ptr<VoucherTemp> LoadTemplate(VoucherTempSet& set, const std::string& name) {
+  const int32_t id = TemplateIdOf(set, name);
+  if (id == 0) Raise(err::kInvalidCall, "no voucher template named " + name);
+  return set.Item(Variant(id));
+}
+
+std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, CurrencyCodes& currencies) {
+  std::vector<DraftLine> lines;
+  std::shared_ptr<VoucherEntrySet> entries = pattern.get_Entries();
+  for (int32_t i = 1; i <= entries->get_Count(); ++i) {
+    std::shared_ptr<VoucherEntry> entry = entries->get_Item(i);
+    DraftLine line{.source_line = i,
+                   .account = entry->get_AccountNumber(),
+                   .dc = entry->get_DC(),
+                   .amount = entry->get_Amount(),
+                   .explanation = entry->get_Explanation()};
+    const int32_t currency = entry->get_CurrencyID();
+    if (currency != 0 && currency != currencies.BaseId()) {
+      line.currency = currencies.CodeOf(currency);
+      if (entry->get_AmountFor().scaled != 0) line.amount_for = entry->get_AmountFor();
+      if (entry->get_ExchangeRate() != 0) line.rate = entry->get_ExchangeRate();
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 }  // namespace qxcgl::cli

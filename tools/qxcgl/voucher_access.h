@@ -1,6 +1,6 @@
 // The vouchers a qxcgl command drives: a voucher built from what the user
-// typed or a file gave (a draft), and stored vouchers found by identifier
-// or by YEAR/PERIOD/GROUP/NUMBER.
+// typed or a file gave (a draft), stored vouchers found by identifier or
+// by YEAR/PERIOD/GROUP/NUMBER, and voucher templates found by name.
 #ifndef QXCGL_TOOLS_QXCGL_VOUCHER_ACCESS_H_
 #define QXCGL_TOOLS_QXCGL_VOUCHER_ACCESS_H_
 
@@ -13,6 +13,8 @@
 
 #include "qxcgl/voucher.h"
 #include "qxcgl/voucher_set.h"
+#include "qxcgl/voucher_temp.h"
+#include "qxcgl/voucher_temp_set.h"
 #include "voucher_text.h"
 
 namespace qxcgl::cli {
@@ -74,6 +76,16 @@ std::shared_ptr<Voucher> LoadVoucher(VoucherSet& set, int32_t id);
 
 // "2026/1/记/3": the voucher's key.
 std::string VoucherKeyText(Voucher& voucher);
+
+// The identifier of the template named `name` (names compare without
+// regard to case); 0 when there is none.
+int32_t TemplateIdOf(VoucherTempSet& set, const std::string& name);
+// The whole stored template named `name`; error 5 saying so when there is
+// none.
+std::shared_ptr<VoucherTemp> LoadTemplate(VoucherTempSet& set, const std::string& name);
+// The lines of a template as draft lines numbered from 1, in the base
+// currency unless a line names another.
+std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, CurrencyCodes& currencies);
 
 }  // namespace qxcgl::cli
 

@@ -32,10 +32,6 @@ bool IsPositive(const Dictionary& record, std::string_view key) {
 
 Currency AmountOf(const Variant& v) { return v.IsEmptyOrNull() ? Currency{} : CCur(v); }
 
-std::string AmountOrBlank(Currency amount, int decimals) {
-  return amount.scaled == 0 ? "" : FormatAmount(amount, decimals);
-}
-
 std::string DayText(const Variant& v) { return v.IsEmptyOrNull() ? "" : FormatDate(CDate(v), "yyyy-mm-dd"); }
 
 }  // namespace
@@ -111,16 +107,18 @@ void PrintVoucher(std::ostream& out, Voucher& voucher) {
   add("Poster", voucher.get_Poster());
   PrintPairs(out, header);
   out << "\n";
+  PrintEntryTable(out, *voucher.get_Entries());
+}
 
-  std::shared_ptr<VoucherEntrySet> entries = voucher.get_Entries();
+void PrintEntryTable(std::ostream& out, VoucherEntrySet& entries) {
   int decimals = 2;
-  for (int32_t i = 1; i <= entries->get_Count(); ++i)
-    decimals = std::max(decimals, DecimalsOf(entries->get_Item(i)->get_Amount()));
+  for (int32_t i = 1; i <= entries.get_Count(); ++i)
+    decimals = std::max(decimals, DecimalsOf(entries.get_Item(i)->get_Amount()));
   std::vector<std::vector<std::string>> rows;
   Currency debit, credit;
   bool foreign = false;
-  for (int32_t i = 1; i <= entries->get_Count(); ++i) {
-    std::shared_ptr<VoucherEntry> line = entries->get_Item(i);
+  for (int32_t i = 1; i <= entries.get_Count(); ++i) {
+    std::shared_ptr<VoucherEntry> line = entries.get_Item(i);
     // The amount in the line's own currency, where it differs.
     std::string amount_for;
     if (line->get_AmountFor().scaled != 0 && line->get_AmountFor() != line->get_Amount()) {

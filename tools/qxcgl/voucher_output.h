@@ -29,6 +29,10 @@ void PrintVoucherRowsJson(std::ostream& out, const Recordset& rows);
 // with a totals row.
 void PrintVoucher(std::ostream& out, Voucher& voucher);
 
+// The lines of a voucher or template as a table with a totals row; an
+// amount of 0 shows blank.
+void PrintEntryTable(std::ostream& out, VoucherEntrySet& lines);
+
 // The voucher's record tree as one JSON object.
 void PrintVoucherJson(std::ostream& out, const Voucher& voucher);
 

@@ -75,6 +75,16 @@ std::optional<Currency> ParseAmount(std::string_view text) {
   return Currency{magnitude == limit ? INT64_MIN : -static_cast<int64_t>(magnitude)};
 }
 
+std::string AmountOrBlank(Currency amount, int decimals) {
+  return amount.scaled == 0 ? "" : FormatAmount(amount, decimals);
+}
+
+std::pair<std::string, std::string> BalanceText(Currency amount, int decimals) {
+  if (amount.scaled == 0) return {FormatAmount(amount, decimals), "平"};
+  if (amount.scaled > 0) return {FormatAmount(amount, decimals), "借"};
+  return {FormatAmount(Currency{-amount.scaled}, decimals), "贷"};
+}
+
 std::string FormatAmount(Currency amount, int min_decimals) {
   const bool negative = amount.scaled < 0;
   // The magnitude of INT64_MIN fits an unsigned 64-bit value.

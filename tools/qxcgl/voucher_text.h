@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "qxcgl/variant.h"
 
@@ -27,6 +28,11 @@ std::string FormatAmount(Currency amount, int min_decimals = 2);
 
 // The decimals the amount needs, 0 to 4: 2 for 1234.5, 3 for 0.125.
 int DecimalsOf(Currency amount);
+// FormatAmount, or "" for an amount of 0.
+std::string AmountOrBlank(Currency amount, int decimals);
+// A balance signed on the debit side as its size and side: 借 (debit), 贷
+// (credit) or 平 (nil).
+std::pair<std::string, std::string> BalanceText(Currency amount, int decimals);
 
 // The side of a line: 1 for a debit (D, Dr or 借, any case), 0 for a
 // credit (C, Cr or 贷); nullopt otherwise.

@@ -1,6 +1,8 @@
 // qxcgl vouchers new | list | show | check | uncheck | approve | unapprove |
 // cash | uncash | post | unpost | rm | import | export
+#include <charconv>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <sstream>
 
@@ -34,6 +36,13 @@ VoucherDraft DraftOf(const Args& args) {
     if (draft.number <= 0) throw UsageError("--number must be above 0", args.usage());
   }
   draft.reference = args.Value("--ref");
+  if (args.Has("--line") == args.Has("--template")) {
+    throw UsageError(args.Has("--line") ? "give --line or --template, not both" : "give --line or --template",
+                     args.usage());
+  }
+  if (args.Has("--amount") && !args.Has("--template")) {
+    throw UsageError("--amount sets the amounts of a template's lines: give --template", args.usage());
+  }
   const std::vector<std::string> lines = args.Values("--line");
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string problem;
@@ -48,11 +57,59 @@ VoucherDraft DraftOf(const Args& args) {
   return draft;
 }
 
+// The amounts --amount LINE=AMOUNT gives, by line number.
+std::map<int, Currency> LineAmounts(const Args& args) {
+  std::map<int, Currency> amounts;
+  for (const Assignment& given : args.Assignments("--amount")) {
+    int line = 0;
+    const char* end = given.member.data() + given.member.size();
+    const auto [stop, error] = std::from_chars(given.member.data(), end, line);
+    const std::optional<Currency> amount = ParseAmount(given.value);
+    if (error != std::errc() || stop != end || line <= 0 || !amount) {
+      throw UsageError("--amount takes LINE=AMOUNT, such as 2=1200.50, not '" + given.member + "=" + given.value + "'",
+                       args.usage());
+    }
+    amounts[line] = *amount;
+  }
+  return amounts;
+}
+
+// Fills the draft from the template --template names: its lines with the
+// amounts --amount gives, and its group and reference unless given. Every
+// line needs an amount; a line number the template lacks is refused.
+void FillFromTemplate(VoucherDraft& draft, const Args& args, CurrencyCodes& currencies) {
+  const std::string name = args.Value("--template");
+  const std::map<int, Currency> amounts = LineAmounts(args);
+  auto set = VoucherTempSet::New();
+  std::shared_ptr<VoucherTemp> pattern = LoadTemplate(*set, name);
+  draft.label = "the new voucher from template " + name;
+  draft.lines = TemplateLines(*pattern, currencies);
+  if (!amounts.empty() && amounts.rbegin()->first > static_cast<int>(draft.lines.size())) {
+    Raise(err::kInvalidCall, "--amount " + std::to_string(amounts.rbegin()->first) + "=...: template " + name +
+                                 " has " + std::to_string(draft.lines.size()) + " lines");
+  }
+  for (DraftLine& line : draft.lines) {
+    auto given = amounts.find(line.source_line);
+    if (given != amounts.end()) {
+      line.amount = given->second;
+      line.amount_for.reset();
+    }
+    if (line.amount.scaled == 0) {
+      Raise(err::kInvalidCall, "line " + std::to_string(line.source_line) + " of template " + name +
+                                   " has no amount: give --amount " + std::to_string(line.source_line) + "=AMOUNT");
+    }
+  }
+  if (draft.group.empty()) draft.group = CStr(RecordOf(*pattern)->ItemOr("FGroup", Variant("")));
+  if (draft.reference.empty()) draft.reference = pattern->get_Reference();
+}
+
 void New(const GlobalOptions& global, const Args& args) {
-  const VoucherDraft draft = DraftOf(args);
+  VoucherDraft draft = DraftOf(args);
+  if (args.Has("--template")) LineAmounts(args);  // checks --amount before the session opens
   OpenSession(global, args.usage());
   auto set = VoucherSet::New();
   CurrencyCodes currencies;
+  if (args.Has("--template")) FillFromTemplate(draft, args, currencies);
   std::shared_ptr<Voucher> voucher = BuildVoucher(*set, draft, currencies);
   voucher->SaveChanges();
   NoteChangeStored();
@@ -282,14 +339,20 @@ Verb VouchersCommand() {
                     .value_name = "\"ACCOUNT D|C AMOUNT [TEXT]\"",
                     .help = "a line: account number, D (debit) or C (credit), amount with up to 4 decimals, and "
                             "the rest as its explanation; give one --line per line",
-                    .repeatable = true,
-                    .required = true},
+                    .repeatable = true},
+                   {"--template", "NAME", "take the lines (and group and reference) of a voucher template"},
+                   {.name = "--amount",
+                    .value_name = "LINE=AMOUNT",
+                    .help = "the amount of the template's line LINE (from 1); lines the template leaves open need one",
+                    .kind = ValueKind::kAssignment,
+                    .repeatable = true},
                    kJson},
        .run = New,
        .notes = "The ledger refuses, storing nothing, a voucher that does not balance, has fewer than two lines, "
                 "an amount of 0, an account that is unknown or has sub-accounts, a number that is taken, or a "
                 "date in a closed period. Example:\n"
-                "qxcgl vouchers new --date 2026-01-05 --line \"100201 D 50000 收到投资款\" --line \"4001 C 50000\""},
+                "qxcgl vouchers new --date 2026-01-05 --line \"100201 D 50000 收到投资款\" --line \"4001 C 50000\"\n"
+                "qxcgl vouchers new --template 现销 --date 2026-01-06 --amount 1=800 --amount 2=800"},
       {.name = "list",
        .summary = "print the vouchers as a table",
        .options = ListOptions("print the list rows as JSON records keyed by their column names"),

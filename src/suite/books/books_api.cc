@@ -3,6 +3,7 @@
 
 #include "suite/books/balances.h"
 #include "suite/books/ledger_check.h"
+#include "suite/books/ledger_report.h"
 #include "suite/books/period_close.h"
 #include "suite/books/voucher_rules.h"
 #include "suite/data/ledger_users.h"
@@ -26,17 +27,34 @@ int16_t AddUser(const std::string& name) {
 
 std::vector<LedgerUser> ListUsers() { return data::LedgerUsers(*data::LeaseLedger(data::SessionProps())); }
 
+namespace {
+
+// The period a report asks for: year 0 is the current year; period 0 the
+// current period of the current year, or the last period of another year.
+// Raises 5 for a period the calendar lacks.
+void ChoosePeriod(store::Connection& ledger, int32_t& year, int32_t& period) {
+  const books::CurrentPeriod current = books::ReadCurrentPeriod(ledger);
+  if (year == 0) year = current.year;
+  if (period == 0) {
+    period = year == current.year ? current.period : static_cast<int32_t>(data::PeriodsOfYear(ledger, year).size());
+  }
+  data::FindPeriod(ledger, year, period);
+}
+
+}  // namespace
+
 std::vector<BalanceLine> TrialBalance(int32_t year, int32_t period) {
   store::Lease ledger = data::LeaseLedger(data::SessionProps());
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
-  const books::CurrentPeriod current = books::ReadCurrentPeriod(*ledger);
-  if (year == 0) year = current.year;
-  if (period == 0) {
-    period = year == current.year ? current.period
-                                  : static_cast<int32_t>(data::PeriodsOfYear(*ledger, year).size());
-  }
-  data::FindPeriod(*ledger, year, period);
+  ChoosePeriod(*ledger, year, period);
   return books::ReadTrialBalance(*ledger, year, period);
+}
+
+MultiColumnLedgerReport LedgerReport(const std::string& name, int32_t year, int32_t period) {
+  store::Lease ledger = data::LeaseLedger(data::SessionProps());
+  store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
+  ChoosePeriod(*ledger, year, period);
+  return books::ReadLedgerReport(*ledger, name, year, period);
 }
 
 PeriodClose ClosePeriod() {

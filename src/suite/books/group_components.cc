@@ -52,6 +52,7 @@ data::RecordKind::Description GroupDescription() {
       .number_column = "FName",
       .number_max_length = 10,
       .version_column = "FRowVersion",
+      .list_order = "FGroupID",
       .columns =
           {
               Filled("FGroupID", VT::Long),
