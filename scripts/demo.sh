@@ -104,10 +104,24 @@ step "The ledger refuses a voucher that does not balance, or posts to an account
 new --date "$year-01-31" --line "660202 D 100" --line "1001 C 90" || echo "(exit status $?)"
 new --date "$year-01-31" --line "6602 D 100" --line "1001 C 100" || echo "(exit status $?)"
 
+step "Voucher groups and their account rules: a 收 voucher must debit cash or bank"
+run groups list
+new --group 收 --date "$year-01-26" --line "1001 D 300 收回押金" --line "1221 C 300"
+new --group 收 --date "$year-01-26" --line "1221 D 300" --line "1001 C 300" || echo "(exit status $?)"
+
+step "A template saved from the office-supplies voucher starts the next one"
+run templates save 办公用品 --from "$year/1/记/7" --no-amounts
+run templates show 办公用品
+new --template 办公用品 --date "$year-01-28" --amount 1=460 --amount 2=460
+
 step "wang may not check her own vouchers; li checks them, then posts them"
 run --user wang vouchers check 1 || echo "(exit status $?)"
-run --user li vouchers check $(seq 1 9)
-run --user li vouchers post $(seq 1 9)
+run --user li vouchers check $(seq 1 11)
+run --user li vouchers post $(seq 1 11)
+
+step "A multi-column ledger of 6602 管理费用, a column per sub-account"
+run ledgers add 管理费用明细 6602
+run ledgers report 管理费用明细
 
 step "The trial balance of January: the debit total equals the credit total"
 run balances
