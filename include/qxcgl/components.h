@@ -53,6 +53,10 @@ class ComponentArgs {
   Params& params_;
 };
 
+// The parameters of a protocol member: the props string (by value, as
+// text), then params.
+std::vector<ParamInfo> WithProps(const std::vector<ParamInfo>& params);
+
 // The parameters each read member takes after the props string, in order.
 // Named arguments of a call are matched against these names without regard
 // to case; an optional parameter left out arrives as the missing marker.

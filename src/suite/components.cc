@@ -6,13 +6,6 @@
 namespace qxcgl {
 namespace {
 
-// The props string followed by the member's own parameters.
-std::vector<ParamInfo> WithProps(const std::vector<ParamInfo>& params) {
-  std::vector<ParamInfo> all{In("PropsString", VT::String)};
-  all.insert(all.end(), params.begin(), params.end());
-  return all;
-}
-
 // A handler that calls `method` on the component as class C with the props
 // string and the remaining arguments.
 template <class C, class F>
@@ -24,6 +17,12 @@ MemberHandler Forward(F method) {
 }
 
 }  // namespace
+
+std::vector<ParamInfo> WithProps(const std::vector<ParamInfo>& params) {
+  std::vector<ParamInfo> all{In("PropsString", VT::String)};
+  all.insert(all.end(), params.begin(), params.end());
+  return all;
+}
 
 TypeBuilder& ReadComponent::DescribeRead(TypeBuilder& b, const ReadSignature& sig) {
   return b

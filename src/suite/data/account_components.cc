@@ -4,7 +4,7 @@
 #include "qxcgl/error.h"
 #include "store/errors.h"
 #include "store/filter.h"
-#include "suite/data/account_tree.h"
+#include "suite/data/code_tree.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/record_checks.h"
 #include "suite/data/record_components.h"
@@ -34,7 +34,7 @@ class AccountRules final : public KindRules {
  public:
   // An account with sub-accounts, or that a record uses, stays.
   void BeforeDelete(store::Connection& connection, const WriteEvent& event) const override {
-    const std::string sub = FirstSubAccount(connection, event.id);
+    const std::string sub = FirstChild(connection, AccountTree(), event.id);
     if (!sub.empty()) {
       Raise(store::kBrokenReference, "account " + event.old_number + " has sub-accounts (" + sub +
                                          ") and cannot be deleted; delete them first");
@@ -43,7 +43,7 @@ class AccountRules final : public KindRules {
   }
 
   void AfterWrite(store::Connection& connection, const WriteEvent& event) const override {
-    RebuildAccountTree(connection, {event.old_number, event.new_number});
+    RebuildTree(connection, AccountTree(), 0, {event.old_number, event.new_number});
   }
 };
 
@@ -128,7 +128,7 @@ RecordKind::Description AccountItemDescription() {
 Variant FullName(store::Connection& ledger, ComponentArgs& args) {
   const std::string separator =
       args.missing(1) ? std::string(kFullNameSeparator) : CStr(args[1]);
-  return Variant(AccountFullName(ledger, CLng(args[0]), separator));
+  return Variant(TreeFullName(ledger, AccountTree(), CLng(args[0]), separator));
 }
 
 Variant UsedInVouchers(store::Connection& ledger, ComponentArgs& args) {

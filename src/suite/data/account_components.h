@@ -21,7 +21,7 @@ namespace qxcgl::data {
 
 // Accounts: stored in t_Account, listed from v_Account (which adds the
 // names of the currency and unit group), numbered by FNumber, kept in a
-// tree by number (account_tree.h).
+// tree by number (code_tree.h).
 const RecordKind& AccountKind();
 
 // The item classes of an account: rows of t_AccountItem.

@@ -44,36 +44,6 @@ std::string TextItem(const Dictionary& record, std::string_view key) {
   return CStr(value);
 }
 
-std::string UserOf(std::string_view props) {
-  const store::ConnectionItems items = store::ParseConnectionText(props);
-  const auto user = items.find("User ID");
-  return user == items.end() ? "" : user->second;
-}
-
-std::vector<ParamInfo> WithProps(const std::vector<ParamInfo>& params) {
-  std::vector<ParamInfo> all{In("PropsString", VT::String)};
-  all.insert(all.end(), params.begin(), params.end());
-  return all;
-}
-
-void AddExtras(TypeBuilder& builder, const std::vector<ExtraMember>& extras) {
-  for (const ExtraMember& extra : extras) {
-    builder.Method(
-        extra.name, extra.result,
-        [run = extra.run, write = extra.write](Object&, Params& params) {
-          ComponentArgs args(params);
-          const std::string& props = params[0].AsString();
-          store::Lease ledger = LeaseLedger(props);
-          if (!write) return run(*ledger, args);
-          store::Transaction transaction(*ledger);
-          Variant result = write(*ledger, CallerOf(props), args);
-          transaction.Commit();
-          return result;
-        },
-        WithProps(extra.params));
-  }
-}
-
 template <class Layout>
 struct State {
   State(Layout s, TypeInfo t) : layout(std::move(s)), type(std::move(t)) {}
@@ -108,13 +78,6 @@ bool FlagArg(const ComponentArgs& args, int index) {
   if (index < 0 || static_cast<size_t>(index) >= args.size() || args.missing(index)) return false;
   const Variant& value = args[index];
   return !value.IsEmptyOrNull() && CBool(value);
-}
-
-// `where`, narrowed to records not marked deleted unless those are wanted.
-store::CompiledFilter Live(const RecordKind& kind, store::CompiledFilter where, bool with_deleted) {
-  if (!kind.keeps_deleted() || with_deleted) return where;
-  store::CompiledFilter live = store::ColumnEquals(kind.deleted_column(), Variant(0));
-  return where.empty() ? live : store::BothOf(std::move(where), std::move(live));
 }
 
 // The record's natural key (see RecordKind::Description::search_keys_combine)
@@ -159,7 +122,7 @@ class RecordReader : public Base {
     const std::string options = TextArg(args, options_);
     const bool with_deleted = !options.empty() && (CLng(Variant(options)) & 1) != 0;
     const store::CompiledFilter where =
-        Live(kind(), store::CompileFilter(TextArg(args, filter_), kind().readable()), with_deleted);
+        OnlyLive(kind(), store::CompileFilter(TextArg(args, filter_), kind().readable()), with_deleted);
     std::string sort = TextArg(args, sort_);
     if (sort.empty()) sort = kind().list_order();
     return ListRecords(*Source::Open(props), kind(), where,
@@ -170,7 +133,7 @@ class RecordReader : public Base {
     if (args.missing(0) || args[0].IsEmptyOrNull()) return nullptr;
     const int32_t id = CLng(args[0]);
     return Found(props,
-                 Live(kind(), store::ColumnEquals(kind().id_column(), Variant(id)), FlagArg(args, detail_deleted_)),
+                 OnlyLive(kind(), store::ColumnEquals(kind().id_column(), Variant(id)), FlagArg(args, detail_deleted_)),
                  "with the identifier " + std::to_string(id));
   }
 
@@ -181,11 +144,11 @@ class RecordReader : public Base {
       for (size_t i = 0; i < kind().search_keys().size(); ++i) values.push_back(i < args.size() ? &args[i] : nullptr);
       const std::optional<store::CompiledFilter> key = NaturalKey(kind(), values);
       if (!key) return nullptr;
-      return Found(props, Live(kind(), *key, with_deleted), "with that key");
+      return Found(props, OnlyLive(kind(), *key, with_deleted), "with that key");
     }
     if (!kind().has_number() || args.missing(0) || args[0].IsEmptyOrNull()) return nullptr;
     const std::string number = CStr(args[0]);
-    return Found(props, Live(kind(), SameText(kind().number_column(), number), with_deleted), number);
+    return Found(props, OnlyLive(kind(), SameText(kind().number_column(), number), with_deleted), number);
   }
 
  protected:
@@ -242,20 +205,20 @@ class RecordInfo final : public RecordReader<InfoComponent, InfoSpec, LedgerSour
   int32_t ExistenceCheck(const std::string& props, ComponentArgs& args) override {
     if (!args.missing(0) && !args[0].IsEmptyOrNull()) {
       return FindRecordId(*LeaseLedger(props), kind(),
-                          Live(kind(), store::ColumnEquals(kind().id_column(), Variant(CLng(args[0]))), false));
+                          OnlyLive(kind(), store::ColumnEquals(kind().id_column(), Variant(CLng(args[0]))), false));
     }
     if (kind().search_keys_combine()) {
       std::vector<const Variant*> values;
       for (size_t i = 1; i < args.size(); ++i) values.push_back(&args[i]);
       const std::optional<store::CompiledFilter> key = NaturalKey(kind(), values);
-      return key ? FindListedId(*LeaseLedger(props), kind(), Live(kind(), *key, false)) : 0;
+      return key ? FindListedId(*LeaseLedger(props), kind(), OnlyLive(kind(), *key, false)) : 0;
     }
     for (size_t i = 0; i < args.size(); ++i) {
       if (args.missing(i)) continue;
       const Variant& value = args[i];
       if (value.IsEmptyOrNull()) return 0;
       const store::CompiledFilter where = SearchFilter(kind().search_keys()[i - 1].column, CStr(value));
-      return FindRecordId(*LeaseLedger(props), kind(), Live(kind(), where, false));
+      return FindRecordId(*LeaseLedger(props), kind(), OnlyLive(kind(), where, false));
     }
     return 0;
   }
@@ -300,7 +263,7 @@ class RecordUpdate final : public UpdateComponent {
     const int32_t id = CLng(args[0]);
     const std::vector<ParamInfo>& params = state_->layout.writes.remove;
     DeleteRecord(*LeaseLedger(props), kind(), id,
-                 WriteContext{UserOf(props), TextArg(args, ParamIndex(params, "MachineName")),
+                 WriteContext{UserOfProps(props), TextArg(args, ParamIndex(params, "MachineName")),
                               TextArg(args, ParamIndex(params, "IPAddress"))});
   }
 
@@ -308,7 +271,7 @@ class RecordUpdate final : public UpdateComponent {
   const RecordKind& kind() const { return *state_->layout.kind; }
 
   static WriteContext ContextOf(std::string_view props, const Dictionary& record) {
-    return {UserOf(props), TextItem(record, "MachineName"), TextItem(record, "IPAddress")};
+    return {UserOfProps(props), TextItem(record, "MachineName"), TextItem(record, "IPAddress")};
   }
 
   Shared state_;
@@ -341,6 +304,25 @@ ObjectFactory FactoryOf(Layout layout) {
 
 }  // namespace
 
+void AddExtras(TypeBuilder& builder, const std::vector<ExtraMember>& extras, bool local) {
+  for (const ExtraMember& extra : extras) {
+    builder.Method(
+        extra.name, extra.result,
+        [run = extra.run, write = extra.write, local](Object&, Params& params) {
+          ComponentArgs args(params);
+          const std::string& props = params[0].AsString();
+          if (local) return run(*OpenLocalCopy(props), args);
+          store::Lease ledger = LeaseLedger(props);
+          if (!write) return run(*ledger, args);
+          store::Transaction transaction(*ledger);
+          Variant result = write(*ledger, CallerOf(props), args);
+          transaction.Commit();
+          return result;
+        },
+        WithProps(extra.params));
+  }
+}
+
 ObjectFactory InfoFactory(InfoSpec layout) { return FactoryOf<RecordInfo>(std::move(layout)); }
 ObjectFactory LocalReaderFactory(LocalReaderSpec layout) {
   return FactoryOf<LocalReader>(std::move(layout));
@@ -354,9 +336,15 @@ store::Lease LeaseLedger(std::string_view props) {
   return store::ConnectionPool::Instance().Acquire(props, LedgerMigrations());
 }
 
+std::string UserOfProps(std::string_view props) {
+  const store::ConnectionItems items = store::ParseConnectionText(props);
+  const auto user = items.find("User ID");
+  return user == items.end() ? "" : user->second;
+}
+
 WriteContext CallerOf(std::string_view props) {
   os::Env& env = os::Env::Current();
-  return {UserOf(props), ToUpper(env.ComputerName().value_or("")), env.IpAddress()};
+  return {UserOfProps(props), ToUpper(env.ComputerName().value_or("")), env.IpAddress()};
 }
 
 }  // namespace qxcgl::data

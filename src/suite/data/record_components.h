@@ -35,6 +35,11 @@ struct ExtraMember {
   std::function<Variant(store::Connection& ledger, const WriteContext& caller, ComponentArgs& args)> write = nullptr;
 };
 
+// Adds the extra members to a component's type. A local component's run on
+// the local offline copy of the props string's account set (they may not
+// write); the others on the ledger.
+void AddExtras(TypeBuilder& builder, const std::vector<ExtraMember>& extras, bool local = false);
+
 // An Info component: GetList, GetDetail and GetDetailByNumber with the
 // parameters of `reads` (GetList finds its filter and sort texts in the
 // parameters named Filter and Sort; others are accepted and not used),
@@ -97,6 +102,9 @@ ObjectFactory ServiceFactory(ServiceSpec desc);
 
 // A connection to the ledger that props names, from the shared pool.
 store::Lease LeaseLedger(std::string_view props);
+
+// The User ID of a props string; "" when it names none.
+std::string UserOfProps(std::string_view props);
 
 // Who writes when a call carries no machine of its own: the User ID of
 // props and the name (in upper case) and address of this machine, where

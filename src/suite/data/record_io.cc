@@ -131,6 +131,12 @@ store::CompiledFilter SameText(const std::string& column, const std::string& tex
   return {store::QuoteIdentifier(column) + " = ? COLLATE NOCASE", {Variant(text)}};
 }
 
+store::CompiledFilter OnlyLive(const RecordKind& kind, store::CompiledFilter where, bool with_deleted) {
+  if (!kind.keeps_deleted() || with_deleted) return where;
+  store::CompiledFilter live = store::ColumnEquals(kind.deleted_column(), Variant(0));
+  return where.empty() ? live : store::BothOf(std::move(where), std::move(live));
+}
+
 store::CompiledFilter AllBut(const RecordKind& kind, int32_t id) {
   return {store::QuoteIdentifier(kind.id_column()) + " <> ?", {Variant(id)}};
 }

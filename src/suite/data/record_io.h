@@ -42,6 +42,10 @@ std::string FindRecordNumber(store::Connection& connection, const RecordKind& ki
 // `"column" = ?` compared without regard to the case of ASCII letters.
 store::CompiledFilter SameText(const std::string& column, const std::string& text);
 
+// `where`, narrowed to records not marked deleted unless with_deleted (or
+// the kind keeps no deleted records).
+store::CompiledFilter OnlyLive(const RecordKind& kind, store::CompiledFilter where, bool with_deleted);
+
 // `"id" <> ?` for the kind's identifier: every record but one.
 store::CompiledFilter AllBut(const RecordKind& kind, int32_t id);
 
