@@ -46,7 +46,11 @@ int64_t Run(Connection& connection, const std::string& sql, const ColumnValues& 
 }  // namespace
 
 Variant* FindValue(ColumnValues& values, std::string_view column) {
-  for (auto& [name, value] : values) {
+  return const_cast<Variant*>(FindValue(static_cast<const ColumnValues&>(values), column));
+}
+
+const Variant* FindValue(const ColumnValues& values, std::string_view column) {
+  for (const auto& [name, value] : values) {
     if (name == column) return &value;
   }
   return nullptr;

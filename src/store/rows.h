@@ -25,6 +25,7 @@ using ColumnValues = std::vector<std::pair<std::string, Variant>>;
 
 // The value of column in values (compared exactly); nullptr when absent.
 Variant* FindValue(ColumnValues& values, std::string_view column);
+const Variant* FindValue(const ColumnValues& values, std::string_view column);
 
 // SELECT columns FROM table [WHERE where] [ORDER BY order_by], every row
 // read into Variants. The field names are the columns' canonical names.

@@ -95,6 +95,7 @@ DictionaryPtr ReadRecord(store::Connection& connection, const RecordKind& kind,
   const int32_t id = CLng(data.rows.front()[data.FieldIndex(kind.id_column())]);
   DictionaryPtr record = RowToRecord(*Layout(data, kind), data.rows.front());
   if (!kind.children().empty()) ReadChildren(connection, kind, {{id, record.get()}}, {"?", {Variant(id)}});
+  if (kind.rules() != nullptr) kind.rules()->AfterRead(connection, *record);
   return record;
 }
 

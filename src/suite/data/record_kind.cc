@@ -46,6 +46,8 @@ void KindRules::BeforeStore(store::Connection&, const WriteEvent&, const Diction
                             store::ColumnValues&) const {}
 void KindRules::BeforeDelete(store::Connection&, const WriteEvent&) const {}
 void KindRules::AfterWrite(store::Connection&, const WriteEvent&) const {}
+void KindRules::AfterStore(store::Connection&, const WriteEvent&, const Dictionary&) const {}
+void KindRules::AfterRead(store::Connection&, Dictionary&) const {}
 
 RecordKind::RecordKind(Description description)
     : d_(std::move(description)),

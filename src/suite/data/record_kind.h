@@ -99,6 +99,12 @@ class KindRules {
   virtual void BeforeDelete(store::Connection& connection, const WriteEvent& event) const;
   // After the record's row was inserted, updated or deleted.
   virtual void AfterWrite(store::Connection& connection, const WriteEvent& event) const;
+  // After the record's row and child lists were inserted or updated, with
+  // the caller's record: for what the kind keeps beside its row.
+  virtual void AfterStore(store::Connection& connection, const WriteEvent& event, const Dictionary& record) const;
+  // After a record was read with its child lists (not for list rows): adds
+  // what the kind keeps beside its row.
+  virtual void AfterRead(store::Connection& connection, Dictionary& record) const;
 };
 
 class RecordKind {
@@ -110,6 +116,9 @@ class RecordKind {
     std::string read_source{};    // table or view that lists records; "" = table
     std::string id_column{};      // INTEGER PRIMARY KEY, server-filled
     std::string number_column{};  // unique code; "" when the kind has none
+    // A column that numbers are unique within (item codes in their class);
+    // "" when they are unique in the whole table.
+    std::string number_scope{};
     // The longest number, in characters, that the kind takes.
     size_t number_max_length = 40;
     // A server-filled Long column holding the row version of the record's
@@ -153,6 +162,7 @@ class RecordKind {
   const std::string& number_column() const { return d_.number_column; }
   bool has_number() const { return !d_.number_column.empty(); }
   size_t number_max_length() const { return d_.number_max_length; }
+  const std::string& number_scope() const { return d_.number_scope; }
   const std::string& version_column() const { return d_.version_column; }
   bool has_version() const { return !d_.version_column.empty(); }
   const std::string& deleted_column() const { return d_.deleted_column; }

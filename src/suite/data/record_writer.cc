@@ -40,6 +40,10 @@ std::string CheckedNumber(store::Connection& connection, const RecordKind& kind,
   std::string number = NumberOf(kind, values);
   CheckNumberText(kind, number);
   store::CompiledFilter same = SameText(kind.number_column(), number);
+  if (!kind.number_scope().empty()) {
+    const Variant* scope = store::FindValue(values, kind.number_scope());
+    same = store::BothOf(std::move(same), store::ColumnEquals(kind.number_scope(), scope ? *scope : Variant(0)));
+  }
   if (id != 0) same = store::BothOf(std::move(same), AllBut(kind, id));
   const std::string taken = FindRecordNumber(connection, kind, same);
   if (!taken.empty()) {
@@ -101,6 +105,11 @@ Variant VersionRead(const RecordKind& kind, const Dictionary& record) {
   return Variant(CLng(ValueOf(version)));
 }
 
+void AfterStore(store::Connection& connection, const RecordKind& kind, const WriteEvent& event,
+                const Dictionary& record) {
+  if (kind.rules() != nullptr) kind.rules()->AfterStore(connection, event, record);
+}
+
 void AfterWrite(store::Connection& connection, const RecordKind& kind, const WriteEvent& event,
                 const WriteContext& context) {
   if (kind.rules() != nullptr) kind.rules()->AfterWrite(connection, event);
@@ -133,7 +142,9 @@ int32_t CreateRecord(store::Connection& connection, const RecordKind& kind,
   if (kind.has_version()) values.emplace_back(kind.version_column(), Variant(version));
   const int32_t id = InsertRecord(connection, kind, std::move(values));
   WriteChildren(connection, kind, id, record);
-  AfterWrite(connection, kind, {Operation::kCreate, id, "", std::move(number)}, context);
+  const WriteEvent event{Operation::kCreate, id, "", std::move(number), 0, context.user};
+  AfterStore(connection, kind, event, record);
+  AfterWrite(connection, kind, event, context);
   transaction.Commit();
   return id;
 }
@@ -165,8 +176,9 @@ void UpdateRecord(store::Connection& connection, const RecordKind& kind, int32_t
     RaiseChanged(kind, stored, id);
   }
   WriteChildren(connection, kind, id, record);
-  AfterWrite(connection, kind,
-             {Operation::kUpdate, id, std::move(stored.number), std::move(new_number)}, context);
+  WriteEvent event{Operation::kUpdate, id, std::move(stored.number), std::move(new_number), 0, context.user};
+  AfterStore(connection, kind, event, record);
+  AfterWrite(connection, kind, event, context);
   transaction.Commit();
 }
 
