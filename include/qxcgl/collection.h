@@ -44,7 +44,7 @@ class Collection : public LibraryObject, public TransactionContextHolder {
   // ForbiddenOffline is set.
   std::string get_QueryStatus();
   // Re-runs the list query; the held recordset is closed first.
-  void Refresh();
+  virtual void Refresh();
   // The recordset of the last Refresh (nullptr before the first).
   RecordsetPtr get_RecordSet() const { return recordset_; }
   // Replaces the held recordset (the old one is released, not closed).
@@ -54,9 +54,9 @@ class Collection : public LibraryObject, public TransactionContextHolder {
   }
   int32_t get_Count();
   // The element of the current row; 5 at end of file. The row stays current.
-  std::shared_ptr<Entity> GetCurrent();
+  ObjectPtr GetCurrent();
   // GetCurrent, then moves to the next row.
-  std::shared_ptr<Entity> GetNext();
+  ObjectPtr GetNext();
   // An enumerator over a copy of the recordset, one element per row.
   ObjectPtr NewEnum();
   // Deletes the record that key names, through Delete(props, id by
@@ -78,10 +78,16 @@ class Collection : public LibraryObject, public TransactionContextHolder {
   virtual RecordsetPtr FetchList(const ObjectPtr& component, bool local);
   // The recordset a GetList returned; 13 for anything else.
   static RecordsetPtr ListResult(const Variant& result);
-  // A new, unconstructed element of the collection.
-  virtual std::shared_ptr<Entity> NewElement() const = 0;
+  // A new, unconstructed element, for a collection whose elements are
+  // entities; nullptr for one that builds its elements otherwise (it
+  // overrides RowElement and never calls MakeElement).
+  virtual std::shared_ptr<Entity> NewElement() const { return nullptr; }
   // A new element constructed over record with the collection's context.
+  // Raises 91 for a collection without entity elements.
   std::shared_ptr<Entity> MakeElement(const DictionaryPtr& record) const;
+  // The element of one list row (GetCurrent, NewEnum) with the context xa:
+  // by default a new element constructed over the row's dictionary.
+  virtual ObjectPtr RowElement(const DictionaryPtr& row, const ObjectPtr& xa) const;
   // The full record of key from the chosen source (recorded in
   // QueryStatus): GetDetail(props, key as Long) for a number key,
   // GetDetailByNumber(props, key unchanged) for a text key. Raises 5 for a

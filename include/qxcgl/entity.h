@@ -9,6 +9,7 @@
 #define QXCGL_ENTITY_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "qxcgl/convert.h"
@@ -127,6 +128,26 @@ struct EntityKind {
   // SaveChanges of a kDictionaryMarked kind send the record even when no
   // property was written.
   bool constructed_mark = false;
+  // True: reads choose the local component per record, by IsItemLocal of
+  // the identifier, instead of by offline_table; QueryStatus then tells the
+  // source as for an offline_table kind.
+  bool local_by_item = false;
+  // True: CancelChanges rebuilds the object with Construct over the
+  // baseline record (a new bag; the identifier read from it again).
+  bool cancel_constructs = false;
+  // The members of the Info and Update components that read and write one
+  // record: detail_method(props, id), update_method(props, id, record) and
+  // create_method(props, record) -> new identifier.
+  std::string detail_method = "GetDetail";
+  std::string update_method = "Update";
+  std::string create_method = "Create";
+  // Not empty: create_method receives the value of this key of the record
+  // (as a Long, by reference) before the record, e.g. the class or group
+  // the new record belongs to.
+  std::string create_scope_key{};
+  // The answer of create_method that says nothing was created: the object
+  // keeps it as its identifier and SaveChanges reads nothing back.
+  std::optional<int32_t> refused_create_id{};
 };
 
 class Entity : public BagObject, public TransactionContextHolder {
@@ -137,7 +158,7 @@ class Entity : public BagObject, public TransactionContextHolder {
   void Construct(const DictionaryPtr& dict, const ObjectPtr& xa);
   // Re-reads the stored record (nothing for an unsaved one): from the
   // server, or from the source the kind chooses (EntityKind::offline_table).
-  void Refresh();
+  virtual void Refresh();
   // Writes the record when modified (see SaveWhen): Update for a stored
   // one, Create for a new one; then re-reads it, always from the server.
   virtual void SaveChanges();
@@ -158,8 +179,14 @@ class Entity : public BagObject, public TransactionContextHolder {
   explicit Entity(const EntityKind& kind);
   // A new, unconstructed object of the same class.
   virtual std::shared_ptr<Entity> NewOfSameClass() const = 0;
-  // Reads the stored record of id_: GetDetail of the source the kind
-  // chooses (see EntityKind::offline_table).
+  // Called at the end of Construct, the record and context in place; kinds
+  // that keep more of the record than their identifier take it here.
+  virtual void Constructed(const DictionaryPtr&) {}
+  // The reader of the stored record: the local component when the kind's
+  // source choice says so (see EntityKind::offline_table, local_by_item),
+  // else the Info component; QueryStatus records which.
+  ObjectPtr CreateReader();
+  // Reads the stored record of id_: detail_method of CreateReader().
   virtual DictionaryPtr FetchRecord();
   const EntityKind& kind() const { return kind_; }
   void set_id(int32_t id) { id_ = id; }

@@ -65,19 +65,25 @@ int32_t Collection::get_Count() { return EnsureRecordset().RecordCount(); }
 
 std::shared_ptr<Entity> Collection::MakeElement(const DictionaryPtr& record) const {
   std::shared_ptr<Entity> e = NewElement();
-  e->Construct(record, transaction_context());
+  Required(e).Construct(record, transaction_context());
   return e;
 }
 
-std::shared_ptr<Entity> Collection::GetCurrent() {
+ObjectPtr Collection::RowElement(const DictionaryPtr& row, const ObjectPtr& xa) const {
+  std::shared_ptr<Entity> e = NewElement();
+  Required(e).Construct(row, xa);
+  return e;
+}
+
+ObjectPtr Collection::GetCurrent() {
   Recordset& rs = EnsureRecordset();
   if (rs.Eof()) Raise(err::kInvalidCall);
   if (!row_reader_) row_reader_ = std::make_shared<const RowReader>(rs);
-  return MakeElement(row_reader_->Read(rs));
+  return RowElement(row_reader_->Read(rs), transaction_context());
 }
 
-std::shared_ptr<Entity> Collection::GetNext() {
-  std::shared_ptr<Entity> current = GetCurrent();
+ObjectPtr Collection::GetNext() {
+  ObjectPtr current = GetCurrent();
   recordset_->MoveNext();
   return current;
 }
@@ -85,11 +91,8 @@ std::shared_ptr<Entity> Collection::GetNext() {
 ObjectPtr Collection::NewEnum() {
   Recordset& rs = EnsureRecordset();
   auto self = std::static_pointer_cast<const Collection>(shared_from_this());
-  return EnumerateRows(rs, transaction_context(), [self](DictionaryPtr row, const ObjectPtr& xa) -> Variant {
-    std::shared_ptr<Entity> e = self->NewElement();
-    e->Construct(row, xa);
-    return Variant(e);
-  });
+  return EnumerateRows(rs, transaction_context(),
+                       [self](DictionaryPtr row, const ObjectPtr& xa) { return Variant(self->RowElement(row, xa)); });
 }
 
 DictionaryPtr Collection::ReadDetail(const Variant& key) {

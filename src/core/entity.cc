@@ -15,7 +15,8 @@ Entity::Entity(const EntityKind& kind) : kind_(kind), offline_(session::GlobalOf
 // clears within the process, so reading "在线" while it is set is the same as
 // resetting the word once.
 std::string Entity::get_QueryStatus() const {
-  const bool forced_online = kind_.offline_table != 0 && session::ForbiddenOffline();
+  const bool has_local = kind_.offline_table != 0 || kind_.local_by_item;
+  const bool forced_online = has_local && session::ForbiddenOffline();
   return QueryStatusWord(offline_ && !forced_online);
 }
 
@@ -34,18 +35,25 @@ void Entity::Construct(const DictionaryPtr& dict, const ObjectPtr& xa) {
       id_ = 0;
   }
   SetTransactionContext(xa);
+  Constructed(dict);
 }
 
-DictionaryPtr Entity::FetchRecord() {
+ObjectPtr Entity::CreateReader() {
   bool local = false;
-  if (kind_.offline_table != 0) {
+  if (kind_.local_by_item) {
+    local = session::UseLocalItem(id_);
+    offline_ = local;
+  } else if (kind_.offline_table != 0) {
     local = session::UseLocalTable(kind_.offline_table);
     offline_ = local;
   }
-  ObjectPtr reader = session::CreateComponent(Variant(transaction_context()),
-                                              local ? kind_.local_prog_id : kind_.info_prog_id);
+  return session::CreateComponent(Variant(transaction_context()), local ? kind_.local_prog_id : kind_.info_prog_id);
+}
+
+DictionaryPtr Entity::FetchRecord() {
+  ObjectPtr reader = CreateReader();
   Variant id(id_);
-  Variant record = Call(reader, "GetDetail", {session::GetPropsString(), ByRef(id)});
+  Variant record = Call(reader, kind_.detail_method, {session::GetPropsString(), ByRef(id)});
   return ObjectAs<Dictionary>(record);
 }
 
@@ -73,9 +81,17 @@ void Entity::SaveChanges() {
   }
   if (id_ != 0) {
     Variant id(id_);
-    Call(update, "Update", {session::GetPropsString(), ByRef(id), Variant(record)});
+    Call(update, kind_.update_method, {session::GetPropsString(), ByRef(id), Variant(record)});
   } else {
-    id_ = CLng(Call(update, "Create", {session::GetPropsString(), Variant(record)}));
+    Variant created;
+    if (kind_.create_scope_key.empty()) {
+      created = Call(update, kind_.create_method, {session::GetPropsString(), Variant(record)});
+    } else {
+      Variant scope(CLng(bag().GetValue(kind_.create_scope_key, Variant(0))));
+      created = Call(update, kind_.create_method, {session::GetPropsString(), ByRef(scope), Variant(record)});
+    }
+    id_ = CLng(created);
+    if (kind_.refused_create_id && id_ == *kind_.refused_create_id) return;
   }
   // The record just written is read back from the server, never from a
   // local copy that cannot hold it yet.
@@ -83,7 +99,15 @@ void Entity::SaveChanges() {
   Refresh();
 }
 
-void Entity::CancelChanges() { ResetBag(baseline_, false, nullptr, kind_.reloaded_mark); }
+void Entity::CancelChanges() {
+  if (kind_.cancel_constructs) {
+    DictionaryPtr record = baseline_;
+    ObjectPtr xa = transaction_context();
+    Construct(record, xa);
+    return;
+  }
+  ResetBag(baseline_, false, nullptr, kind_.reloaded_mark);
+}
 
 std::shared_ptr<Entity> Entity::CloneEntity() const {
   DictionaryPtr copy = bag().get_Dictionary()->Clone();

@@ -37,11 +37,12 @@ void AddEntityMember(TypeBuilder& b, EntityMember m) {
       b.Get("Modified", VT::Boolean, [](Object& o, Params&) { return Variant(Self(o).get_Modified()); });
       break;
     case EntityMember::Properties:
+    case EntityMember::PlainProperties:
       b.Get("Properties", VT::Object, [](Object& o, Params&) {
         std::shared_ptr<Properties> bag = Self(o).get_Properties();
         return bag ? Variant(bag) : Variant::Nothing();
       });
-      b.Default();
+      if (m == EntityMember::Properties) b.Default();
       break;
     case EntityMember::Refresh:
       b.Method("Refresh", VT::Empty, [](Object& o, Params&) { Self(o).Refresh(); return Variant(); });

@@ -13,6 +13,7 @@ enum class EntityMember {
   Construct,         // method (dict by reference, xa by reference)
   Modified,          // get
   Properties,        // get, the default member
+  PlainProperties,   // get, Properties where it is not the default member
   Refresh,           // method
   SaveChanges,       // method
   CancelChanges,     // method

@@ -35,6 +35,12 @@ FieldRule GuardWith(FieldGuard guard) {
   return r;
 }
 
+FieldRule WriteWith(FieldWriter writer) {
+  FieldRule r{FieldRule::Kind::Writer, {}};
+  r.writer = writer;
+  return r;
+}
+
 FieldRule BlankWhen(std::string other_key, Variant value) {
   FieldRule r{FieldRule::Kind::BlankWhen, std::move(value)};
   r.other_key = std::move(other_key);
@@ -60,6 +66,7 @@ FieldDesc::FieldDesc(std::string name_, std::string key_, VT type_, Variant abse
       case FieldRule::Kind::Guard: guard = r.guard; break;
       case FieldRule::Kind::BlankWhen: blank_when.emplace(r.other_key, r.value); break;
       case FieldRule::Kind::OneForTrue: one_for_true = true; break;
+      case FieldRule::Kind::Writer: writer = r.writer; break;
     }
   }
 }
@@ -112,7 +119,9 @@ void BagObject::WriteField(const FieldDesc& field, const Variant& value) {
   if (field.refused_when && Equals(v, *field.refused_when)) Raise(err::kInvalidPropertyValue);
   if (field.null_when && Equals(v, *field.null_when)) v = Variant::Null();
   if (field.one_for_true) v = Variant(int32_t{CBool(v) ? 1 : 0});
-  if (field.removed_when)
+  if (field.writer)
+    field.writer(*this, field, v);
+  else if (field.removed_when)
     props.SetValue(field.key, v, *field.removed_when);
   else
     props.SetValue(field.key, v);

@@ -20,12 +20,15 @@ using FieldReader = Variant (*)(const BagObject& self, const FieldDesc& field);
 // A check before a write: raises to refuse it, returns false to ignore it
 // quietly (nothing is stored either way), true to go on.
 using FieldGuard = bool (*)(BagObject& self, const Variant& value);
+// A custom write: stores the value, converted and passed through the other
+// rules, in place of the plain store under the field's key.
+using FieldWriter = void (*)(BagObject& self, const FieldDesc& field, const Variant& value);
 
 // One write or read rule of a field row; see the factory functions below.
 struct FieldRule {
   enum class Kind : uint8_t {
     Vod, Upper, Trim, Range, Code, OneOf, RefusedWhen, RemovedWhen, NullWhen, Reader, Guard, BlankWhen,
-    OneForTrue
+    OneForTrue, Writer
   };
   Kind kind;
   Variant value;
@@ -33,6 +36,7 @@ struct FieldRule {
   bool wide = false;
   FieldReader reader = nullptr;
   FieldGuard guard = nullptr;
+  FieldWriter writer = nullptr;
   std::vector<Variant> values{};
   std::string other_key{};
 };
@@ -57,6 +61,7 @@ FieldRule RemovedWhen(Variant value);
 FieldRule NullWhen(Variant value);
 FieldRule ReadWith(FieldReader reader);
 FieldRule GuardWith(FieldGuard guard);
+FieldRule WriteWith(FieldWriter writer);
 // Reads "" whenever the record's other_key holds value; an absent or empty
 // other_key counts as holding it (Checker while FCheckerID is -1).
 FieldRule BlankWhen(std::string other_key, Variant value);
@@ -84,6 +89,7 @@ struct FieldDesc {
   std::optional<Variant> null_when;
   FieldReader reader = nullptr;
   FieldGuard guard = nullptr;
+  FieldWriter writer = nullptr;
   std::optional<std::pair<std::string, Variant>> blank_when;  // other key, value
   bool one_for_true = false;
 
