@@ -8,7 +8,19 @@
 #include "qxcgl/currency.h"
 #include "qxcgl/currency_set.h"
 #include "qxcgl/custom_property.h"
+#include "qxcgl/item.h"
+#include "qxcgl/item_class.h"
+#include "qxcgl/item_class_set.h"
+#include "qxcgl/item_set.h"
+#include "qxcgl/measure_unit.h"
+#include "qxcgl/measure_unit_group.h"
+#include "qxcgl/measure_unit_group_set.h"
+#include "qxcgl/measure_unit_set.h"
 #include "qxcgl/multi_ledger.h"
+#include "qxcgl/stock_place.h"
+#include "qxcgl/stock_place_group.h"
+#include "qxcgl/stock_place_group_set.h"
+#include "qxcgl/stock_place_set.h"
 #include "qxcgl/system_profile.h"
 #include "qxcgl/voucher.h"
 #include "qxcgl/voucher_group.h"
@@ -18,6 +30,7 @@
 #include "qxcgl/voucher_temp_set.h"
 #include "session/session_context.h"
 #include "suite/books/register_books.h"
+#include "suite/refdata/register_refdata.h"
 #include "suite/data/register_data.h"
 #include "suite/register.h"
 
@@ -45,6 +58,7 @@ void Initialize() {
     suite::RegisterSuiteComponents();
     data::RegisterDataComponents();
     books::RegisterBookComponents();
+    refdata::RegisterRefdataComponents();
     RegisterPropertyClasses();
     RegisterCreatable<CustomProperty>();
     RegisterCreatable<CustomPropertySet>();
@@ -53,6 +67,20 @@ void Initialize() {
     RegisterCreatable<AccountSet>();
     RegisterCreatable<Currencyx>();
     RegisterCreatable<CurrencySet>();
+    RegisterCreatable<ItemClass>();
+    RegisterCreatable<ItemClassSet>();
+    RegisterCreatable<Item>();
+    RegisterCreatable<ItemSet>();
+    RegisterCreatable<MeasureUnit>();
+    RegisterCreatable<MeasureUnitSet>();
+    RegisterCreatable<MeasureUnitGroup>();
+    RegisterCreatable<MeasureUnitGroupSet>();
+    RegisterCreatable<StockPlace>();
+    RegisterCreatable<StockPlaceSet>();
+    RegisterCreatable<WalkStockPlaceSet>();
+    RegisterCreatable<StockPlaceGroup>();
+    RegisterCreatable<StockPlaceGroupSet>();
+    RegisterCreatable<WalkStockPlaceGroupSet>();
     RegisterCreatable<SystemProfile>();
     RegisterCreatable<Voucher>();
     RegisterCreatable<VoucherSet>();

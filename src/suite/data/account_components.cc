@@ -6,6 +6,7 @@
 #include "store/filter.h"
 #include "suite/data/code_tree.h"
 #include "suite/data/ledger_schema.h"
+#include "suite/data/offline_copy.h"
 #include "suite/data/record_checks.h"
 #include "suite/data/record_components.h"
 #include "suite/data/record_io.h"
@@ -162,6 +163,7 @@ const RecordKind& AccountItemKind() {
 }
 
 void RegisterAccountComponents() {
+  AddOfflineKind(AccountKind());
   RegisterClass("QXSGLAccount.AccountInfo",
                 InfoFactory({"AccountInfo",
                              &AccountKind(),

@@ -7,6 +7,7 @@
 #include "qxcgl/error.h"
 #include "store/errors.h"
 #include "suite/data/ledger_schema.h"
+#include "suite/data/offline_copy.h"
 #include "suite/data/record_checks.h"
 #include "suite/data/record_components.h"
 
@@ -61,7 +62,6 @@ class CurrencyRules final : public KindRules {
   }
 };
 
-
 RecordKind::Description CurrencyDescription() {
   static const CurrencyRules rules;
   return {
@@ -98,6 +98,7 @@ const RecordKind& CurrencyKind() {
 }
 
 void RegisterCurrencyComponents() {
+  AddOfflineKind(CurrencyKind());
   RegisterClass("QXSGLCurrency.CurrencyInfo", InfoFactory({"CurrencyInfo", &CurrencyKind(), ReadSignature{}, {}}));
   RegisterClass("QXSGLCurrency.CurrencyUpdate", UpdateFactory({"CurrencyUpdate", &CurrencyKind()}));
   RegisterClass("QXCGLLocal.QXCGLCurrency",

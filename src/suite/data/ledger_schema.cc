@@ -466,8 +466,165 @@ SELECT s.*, c.FNumber AS FCurrencyNumber, c.FExchangeRate AS FExchangeRate
 FROM t_MultiSubColumn s LEFT JOIN t_Currency c ON c.FCurrencyID = s.FCurrencyID;
 )sql";
 
+// Version 6: the reference data that lines are analysed by. Item classes
+// with the descriptions of their custom properties; items, a tree inside
+// their class, with their custom property values (t_ItemValue, by
+// property); measure units in their unit groups, each group with its
+// default unit (the schema seeds a few units for the unit groups of
+// version 1); stock places in their groups. Class identifiers users make
+// start at 3000. A removed unit stays, marked deleted, so that its code
+// stays taken.
+constexpr std::string_view kVersion6 = R"sql(
+CREATE TABLE t_ItemClass (
+  FItemClassID INTEGER PRIMARY KEY,
+  FNumber      TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FNumber <> ''),
+  FName        TEXT NOT NULL DEFAULT '',
+  FName_Cht    TEXT NOT NULL DEFAULT '',
+  FName_en     TEXT NOT NULL DEFAULT '',
+  FRemark      TEXT NOT NULL DEFAULT '',
+  FImport      INTEGER NOT NULL DEFAULT 0,
+  FType        INTEGER NOT NULL DEFAULT 1,
+  FRowVersion  INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO t_Sequence (FName, FLast) VALUES ('t_ItemClass', 2999);
+
+CREATE TABLE t_ItemPropDesc (
+  FPropRowID     INTEGER PRIMARY KEY,
+  FItemClassID   INTEGER NOT NULL REFERENCES t_ItemClass (FItemClassID),
+  FPosition      INTEGER NOT NULL,
+  FPropID        INTEGER NOT NULL,
+  FName          TEXT NOT NULL CHECK (FName <> ''),
+  FSQLColumnName TEXT NOT NULL,
+  FPageName      TEXT,
+  FIsShownList   INTEGER NOT NULL DEFAULT 0,
+  FBehavior      TEXT,
+  FDataType      INTEGER NOT NULL DEFAULT 200,
+  FPrecision     INTEGER NOT NULL DEFAULT 0,
+  FScale         INTEGER NOT NULL DEFAULT 0,
+  FActualType    INTEGER NOT NULL DEFAULT 0,
+  FActualSize    INTEGER NOT NULL DEFAULT 0,
+  FSrcTable      TEXT NOT NULL DEFAULT '',
+  FSrcField      TEXT NOT NULL DEFAULT '',
+  FDisplayField  TEXT NOT NULL DEFAULT '',
+  FSearch        INTEGER NOT NULL DEFAULT 0,
+  FDefaultValue  TEXT NOT NULL DEFAULT '',
+  FSaveRule      TEXT NOT NULL DEFAULT '',
+  FViewMask      INTEGER NOT NULL DEFAULT 0,
+  FFilterField   TEXT NOT NULL DEFAULT '',
+  FComCall       TEXT NOT NULL DEFAULT '',
+  FIsInput       INTEGER NOT NULL DEFAULT 1,
+  FIsDisplay     INTEGER NOT NULL DEFAULT 1,
+  UNIQUE (FItemClassID, FPosition),
+  UNIQUE (FItemClassID, FPropID)
+);
+
+CREATE TABLE t_Item (
+  FItemID      INTEGER PRIMARY KEY,
+  FItemClassID INTEGER NOT NULL REFERENCES t_ItemClass (FItemClassID),
+  FNumber      TEXT NOT NULL COLLATE NOCASE CHECK (FNumber <> ''),
+  FName        TEXT NOT NULL DEFAULT '',
+  FFullName    TEXT NOT NULL DEFAULT '',
+  FParentID    INTEGER NOT NULL DEFAULT 0,
+  FLevel       INTEGER NOT NULL DEFAULT 1,
+  FDetail      INTEGER NOT NULL DEFAULT 1,
+  FDeleted     INTEGER NOT NULL DEFAULT 0,
+  FChkUserID   INTEGER NOT NULL DEFAULT 0,
+  FUNDetail    INTEGER NOT NULL DEFAULT 0,
+  UUID         TEXT NOT NULL DEFAULT '',
+  FModel       TEXT NOT NULL DEFAULT '',
+  FHelpCode    TEXT NOT NULL DEFAULT '',
+  FRowVersion  INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FItemClassID, FNumber)
+);
+
+CREATE TABLE t_ItemValue (
+  FItemID INTEGER NOT NULL REFERENCES t_Item (FItemID),
+  FPropID INTEGER NOT NULL,
+  FValue,
+  PRIMARY KEY (FItemID, FPropID)
+);
+
+CREATE VIEW v_Item AS
+SELECT i.*, c.FNumber AS FItemClassNumber, c.FName AS FItemClassName
+FROM t_Item i LEFT JOIN t_ItemClass c ON c.FItemClassID = i.FItemClassID;
+
+ALTER TABLE t_UnitGroup ADD COLUMN FDefaultUnitID INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE t_UnitGroup ADD COLUMN UUID TEXT NOT NULL DEFAULT '';
+
+CREATE TABLE t_MeasureUnit (
+  FMeasureUnitID INTEGER PRIMARY KEY,
+  FUnitGroupID   INTEGER NOT NULL REFERENCES t_UnitGroup (FUnitGroupID),
+  FNumber        TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FNumber <> ''),
+  FName          TEXT NOT NULL DEFAULT '',
+  FCoefficient   REAL NOT NULL DEFAULT 1 CHECK (FCoefficient > 0),
+  FStandard      INTEGER NOT NULL DEFAULT 0,
+  FAuxClass      TEXT NOT NULL DEFAULT '',
+  FDeleted       INTEGER NOT NULL DEFAULT 0,
+  UUID           TEXT NOT NULL DEFAULT '',
+  FConversation  INTEGER NOT NULL DEFAULT 1,
+  FPrecision     INTEGER NOT NULL DEFAULT 0,
+  FNameEn        TEXT NOT NULL DEFAULT '',
+  FNameEnPlu     TEXT NOT NULL DEFAULT '',
+  FRowVersion    INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX t_MeasureUnit_group ON t_MeasureUnit (FUnitGroupID);
+
+INSERT INTO t_MeasureUnit (FMeasureUnitID, FUnitGroupID, FNumber, FName, FCoefficient)
+SELECT u.id, u.grp, u.code, u.name, u.coefficient
+FROM (SELECT 1 AS id, 1 AS grp, 'PCS' AS code, '个' AS name, 1.0 AS coefficient
+      UNION ALL SELECT 2, 1, 'BOX', '箱', 12.0
+      UNION ALL SELECT 3, 2, 'KG', '千克', 1.0
+      UNION ALL SELECT 4, 2, 'G', '克', 0.001
+      UNION ALL SELECT 5, 2, 'T', '吨', 1000.0
+      UNION ALL SELECT 6, 3, 'M', '米', 1.0
+      UNION ALL SELECT 7, 3, 'CM', '厘米', 0.01) u
+WHERE EXISTS (SELECT 1 FROM t_UnitGroup g WHERE g.FUnitGroupID = u.grp)
+  AND NOT EXISTS (SELECT 1 FROM t_MeasureUnit m WHERE m.FNumber = u.code);
+UPDATE t_UnitGroup SET FDefaultUnitID = CASE FUnitGroupID WHEN 1 THEN 1 WHEN 2 THEN 3 WHEN 3 THEN 6 END
+WHERE FUnitGroupID IN (SELECT FUnitGroupID FROM t_MeasureUnit);
+
+CREATE VIEW v_UnitGroup AS
+SELECT g.*, u.FName AS FDefaultUnit
+FROM t_UnitGroup g LEFT JOIN t_MeasureUnit u ON u.FMeasureUnitID = g.FDefaultUnitID;
+
+CREATE VIEW v_MeasureUnit AS
+SELECT u.*, g.FName AS FUnitGroup
+FROM t_MeasureUnit u LEFT JOIN t_UnitGroup g ON g.FUnitGroupID = u.FUnitGroupID;
+
+CREATE TABLE t_StockPlaceGroup (
+  FSPGroupID   INTEGER PRIMARY KEY,
+  FNumber      TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FNumber <> ''),
+  FName        TEXT NOT NULL DEFAULT '',
+  FDeleted     INTEGER NOT NULL DEFAULT 0,
+  FDefaultSPID INTEGER NOT NULL DEFAULT 0,
+  FRowVersion  INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE t_StockPlace (
+  FSPID        INTEGER PRIMARY KEY,
+  FSPGroupID   INTEGER NOT NULL REFERENCES t_StockPlaceGroup (FSPGroupID),
+  FNumber      TEXT NOT NULL COLLATE NOCASE CHECK (FNumber <> ''),
+  FName        TEXT NOT NULL DEFAULT '',
+  FFullNumber  TEXT NOT NULL DEFAULT '',
+  FShortNumber TEXT NOT NULL DEFAULT '',
+  FLevel       INTEGER NOT NULL DEFAULT 1,
+  FDetail      INTEGER NOT NULL DEFAULT 1,
+  FParentID    INTEGER NOT NULL DEFAULT 0,
+  FDescription TEXT NOT NULL DEFAULT '',
+  FDeleted     INTEGER NOT NULL DEFAULT 0,
+  FFullName    TEXT NOT NULL DEFAULT '',
+  FRowVersion  INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FSPGroupID, FNumber)
+);
+
+CREATE VIEW v_StockPlace AS
+SELECT p.*, g.FNumber AS FSPGroupNumber, g.FName AS FSPGroupName,
+       CASE WHEN g.FDefaultSPID = p.FSPID THEN 1 ELSE 0 END AS "Default"
+FROM t_StockPlace p LEFT JOIN t_StockPlaceGroup g ON g.FSPGroupID = p.FSPGroupID;
+)sql";
+
 constexpr store::Migration kMigrations[] = {
-    {1, kVersion1}, {2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}};
+    {1, kVersion1}, {2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}, {6, kVersion6}};
 
 }  // namespace
 

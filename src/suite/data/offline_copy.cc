@@ -7,8 +7,6 @@
 #include "qxcgl/error.h"
 #include "store/connection_text.h"
 #include "store/ledger.h"
-#include "suite/data/account_components.h"
-#include "suite/data/currency_components.h"
 #include "suite/data/local_database.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/record_components.h"
@@ -17,8 +15,16 @@
 namespace qxcgl::data {
 namespace {
 
-// The kinds the local copy holds.
-std::vector<const RecordKind*> OfflineKinds() { return {&AccountKind(), &CurrencyKind()}; }
+struct OfflineKind {
+  const RecordKind* kind;
+  OfflineMarker mark;
+};
+
+// The kinds the local copy holds, in the order they are copied.
+std::vector<OfflineKind>& OfflineKinds() {
+  static std::vector<OfflineKind> kinds;
+  return kinds;
+}
 
 // The tables of the offline kinds, each after the tables it refers to.
 std::vector<std::string> CopiedTables() {
@@ -26,10 +32,12 @@ std::vector<std::string> CopiedTables() {
   auto add = [&tables](const std::string& table) {
     if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
   };
-  for (const RecordKind* kind : OfflineKinds()) {
+  for (const OfflineKind& offline : OfflineKinds()) {
+    const RecordKind* kind = offline.kind;
     for (const std::string& table : kind->copied_with()) add(table);
     add(kind->table());
     for (const ChildList& list : kind->children()) add(list.kind->table());
+    for (const std::string& table : kind->copied_after()) add(table);
   }
   return tables;
 }
@@ -55,6 +63,14 @@ void CopyTable(store::Connection& from, store::Connection& to, const std::string
 
 }  // namespace
 
+void AddOfflineKind(const RecordKind& kind, OfflineMarker mark) {
+  std::vector<OfflineKind>& kinds = OfflineKinds();
+  for (const OfflineKind& known : kinds) {
+    if (known.kind == &kind) return;
+  }
+  kinds.push_back({&kind, std::move(mark)});
+}
+
 void SyncLocalCopy(std::string_view props) {
   const std::string catalog = store::LocateStore(props).catalog;
   if (catalog.empty()) {
@@ -63,6 +79,10 @@ void SyncLocalCopy(std::string_view props) {
   const std::vector<std::string> tables = CopiedTables();
   store::Lease ledger = LeaseLedger(props);
   std::unique_ptr<store::Connection> local = OpenOrCreateLocalDatabase();
+  // The copy holds the ledger's rows as they are: the ledger keeps their
+  // references, and tables the copy does not hold (rows the schema seeds)
+  // may name rows it replaces.
+  local->Exec("PRAGMA foreign_keys = OFF");
 
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
   store::Transaction transaction(*local);
@@ -72,8 +92,12 @@ void SyncLocalCopy(std::string_view props) {
   for (const std::string& table : tables) CopyTable(*ledger, *local, table);
   RecordCopySource(*local, store::ReadLedgerSetting(*ledger, schema::kLedgerIdSetting).value_or(""),
                    catalog, LastRowVersion(*ledger));
-  for (const RecordKind* kind : OfflineKinds()) {
-    SetMark(*local, MarkKind::kTable, kind->offline_table(), true);
+  for (const OfflineKind& offline : OfflineKinds()) {
+    if (offline.mark) {
+      offline.mark(*ledger, *local);
+    } else {
+      SetMark(*local, MarkKind::kTable, offline.kind->offline_table(), true);
+    }
   }
   transaction.Commit();
   snapshot.Commit();

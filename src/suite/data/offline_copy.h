@@ -2,16 +2,30 @@
 #ifndef QXCGL_SUITE_DATA_OFFLINE_COPY_H_
 #define QXCGL_SUITE_DATA_OFFLINE_COPY_H_
 
+#include <functional>
 #include <string_view>
+
+#include "store/connection.h"
+#include "suite/data/record_kind.h"
 
 namespace qxcgl::data {
 
-// Replaces the local copy of the offline-capable tables by the rows of the
+// Marks what a kind's copy answers: by default the kind's offline table.
+// Runs in the sync's transaction of the local database, with the ledger
+// read in the sync's snapshot.
+using OfflineMarker = std::function<void(store::Connection& ledger, store::Connection& local)>;
+
+// Adds a kind to those the local copy holds (once; later calls for the same
+// kind change nothing). Kinds are copied in the order they were added, so
+// a kind comes after the kinds whose tables it refers to.
+void AddOfflineKind(const RecordKind& kind, OfflineMarker mark = nullptr);
+
+// Replaces the local copy of the offline kinds' tables by the rows of the
 // ledger that props names, records its account set (Initial catalog) as
-// the one the copy holds and marks the tables offline (accounts: 105,
-// currencies: 120); all in one transaction of the local database, from one
-// consistent read of the ledger. Creates the local database when there is
-// none.
+// the one the copy holds and marks what the copy answers (accounts: table
+// 105, currencies: 120, ...); all in one transaction of the local database,
+// from one consistent read of the ledger. Creates the local database when
+// there is none.
 void SyncLocalCopy(std::string_view props);
 
 }  // namespace qxcgl::data

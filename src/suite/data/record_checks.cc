@@ -86,4 +86,10 @@ void RefuseIfUsed(store::Connection& connection, std::span<const UseQuery> uses,
   }
 }
 
+void RunStatement(store::Connection& connection, const std::string& sql, const std::vector<Variant>& params) {
+  std::unique_ptr<store::Statement> stmt = connection.Prepare(sql);
+  stmt->BindAll(params);
+  stmt->Step();
+}
+
 }  // namespace qxcgl::data

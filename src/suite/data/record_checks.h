@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/connection.h"
 #include "store/rows.h"
@@ -27,6 +28,9 @@ void CheckReferences(store::Connection& connection, const RecordKind& kind,
 // The first value that sql (with the one parameter id) selects; Empty when
 // it selects no row. For the questions a delete asks: who uses record id?
 Variant FirstValue(store::Connection& connection, const std::string& sql, int32_t id);
+
+// Runs one statement of a rule with its parameters (?1, ?2, ...).
+void RunStatement(store::Connection& connection, const std::string& sql, const std::vector<Variant>& params);
 
 // A question a delete asks: sql selects, for the identifier ?1, the name
 // of the first record that uses it; `phrase` says how ("is used by

@@ -230,7 +230,9 @@ class LocalReader final : public RecordReader<ReadComponent, LocalReaderSpec, Lo
 
   static TypeInfo Describe(const LocalReaderSpec& layout) {
     TypeBuilder builder(layout.class_name, false, false);
-    return DescribeRead(builder, layout.reads).Build();
+    DescribeRead(builder, layout.reads);
+    AddExtras(builder, layout.extras, true);
+    return builder.Build();
   }
 };
 

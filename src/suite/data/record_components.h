@@ -75,6 +75,7 @@ struct LocalReaderSpec {
   std::string class_name;
   const RecordKind* kind = nullptr;
   ReadSignature reads;
+  std::vector<ExtraMember> extras{};
 };
 
 // An Update component:

@@ -149,6 +149,9 @@ class RecordKind {
     // Tables the local copy needs beside the kind's own, each after the
     // tables it refers to: those the read source joins in.
     std::vector<std::string> copied_with{};
+    // Tables the local copy needs after the kind's own: those its rules
+    // keep beside its rows.
+    std::vector<std::string> copied_after{};
   };
 
   explicit RecordKind(Description description);
@@ -176,6 +179,7 @@ class RecordKind {
   const KindRules* rules() const { return d_.rules; }
   int32_t offline_table() const { return d_.offline_table; }
   const std::vector<std::string>& copied_with() const { return d_.copied_with; }
+  const std::vector<std::string>& copied_after() const { return d_.copied_after; }
 
   // The record the column refers to; nullptr when it refers to none.
   const Reference* ReferenceOf(std::string_view column) const;

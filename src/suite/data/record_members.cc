@@ -53,7 +53,8 @@ CallArgs ArgsOf(const RecordMember& member, const ComponentArgs& args) {
     const MemberArg& arg = member.args[i];
     if (arg.role == ArgRole::kColumn) ++call.column_args;
     if (!Given(args, i)) continue;
-    const Variant value = ValueOf(args[i]);
+    // A record is an object; every other argument is taken by its value.
+    const Variant value = arg.role == ArgRole::kRecord ? args[i] : ValueOf(args[i]);
     switch (arg.role) {
       case ArgRole::kId:
         call.id = CLng(value);

@@ -52,6 +52,10 @@ int32_t ReserveRecordIds(store::Connection& connection, const std::string& table
   return static_cast<int32_t>(first);
 }
 
+int32_t NextCounterValue(store::Connection& connection, const std::string& name, int32_t floor) {
+  return Advance(connection, name, std::max<int64_t>(floor, LastValue(connection, name)) + 1);
+}
+
 int32_t NextRowVersion(store::Connection& connection) {
   return Advance(connection, kRowVersion, LastValue(connection, kRowVersion) + 1);
 }

@@ -22,6 +22,10 @@ int32_t NextRecordId(store::Connection& connection, const std::string& table,
 int32_t ReserveRecordIds(store::Connection& connection, const std::string& table,
                          const std::string& id_column, int32_t count);
 
+// The next value of the counter `name`: above `floor` and above every value
+// it gave before. REQUIRES: inside a write transaction.
+int32_t NextCounterValue(store::Connection& connection, const std::string& name, int32_t floor);
+
 // Draws the next row version: the ledger's count of writes, one more than
 // any version drawn before. REQUIRES: inside a write transaction.
 int32_t NextRowVersion(store::Connection& connection);
