@@ -116,8 +116,6 @@ TEST_F(AccountComponentsTest, ItemClassesAreListedByAccount) {
 }
 
 TEST_F(AccountComponentsTest, CreateTakesOnlyTheWritableKeysOfTheRecord) {
-  VectorPtr items = Vector::New(1);
-  items->Add(Variant(Record({{"FItemClassID", Variant(3)}})));
   DictionaryPtr record = Record({{"FNumber", Variant("1122")},
                                  {"FName", Variant("应收账款")},
                                  {"FAccountID", Variant(777)},
@@ -129,7 +127,6 @@ TEST_F(AccountComponentsTest, CreateTakesOnlyTheWritableKeysOfTheRecord) {
                                  {"MachineName", Variant("PC-7")},
                                  {"IPAddress", Variant("10.1.2.3")},
                                  {"Unheard", Variant("of")}});
-  record->SetObject("_Items", items);
   const Variant id = Call(Updater(), "Create", {props_, Variant(record)});
   ASSERT_EQ(id.type(), VT::Long);
   EXPECT_NE(id, Variant(777));
@@ -141,8 +138,6 @@ TEST_F(AccountComponentsTest, CreateTakesOnlyTheWritableKeysOfTheRecord) {
   EXPECT_EQ(stored->Item("FCurrencyName"), Variant("人民币"));
   EXPECT_EQ(stored->Item("FControl"), Variant(0));
   EXPECT_FALSE(stored->Lookup("Unheard"));
-  EXPECT_FALSE(stored->Lookup("_Items"));
-  EXPECT_EQ(Count("t_AccountItem"), 0);
 }
 
 TEST_F(AccountComponentsTest, ValuesRoundTripInTheirRecordTypes) {

@@ -216,6 +216,35 @@ TEST_F(RefdataTest, StockPlacesLiveInTheirGroupWhichNamesADefault) {
   EXPECT_EQ(in_use.number, store::kBrokenReference) << in_use.description;
 }
 
+TEST_F(RefdataTest, AnAccountKeepsTheItemClassesItIsAnalysedBy) {
+  const int32_t customers = Class("01");
+  VectorPtr classes = Vector::New(1);
+  classes->Add(Variant(Record({{"FItemClassID", Variant(customers)}})));
+  DictionaryPtr account = Record({{"FNumber", Variant("1122")}, {"FName", Variant("应收账款")}});
+  account->SetObject("_Items", classes);
+  const int32_t id = Create(account);
+  const auto listed = [&] {
+    Variant account_id(id);
+    return ObjectAs<Recordset>(
+        qxcgl::Call(Component("QXSGLAccount.AccountItemInfo"), "GetListByAccount", {Variant(props_), ByRef(account_id)}));
+  };
+  ASSERT_EQ(listed()->RecordCount(), 1);
+  EXPECT_EQ(listed()->Field("FItemClassNumber"), Variant("01"));
+  // A record read from a list carries no _Items: saving it keeps them.
+  Update(id, Record({{"FNumber", Variant("1122")}, {"FName", Variant("应收")}}));
+  EXPECT_EQ(listed()->RecordCount(), 1);
+  Variant class_id(customers);
+  const ErrorInfo in_use = ErrorInfoOf([&] {
+    qxcgl::Call(Component("QXSGLItemClass.ItemClassUpdate"), "Delete",
+                {Variant(props_), ByRef(class_id), Variant("PC"), Variant("ip")});
+  });
+  EXPECT_NE(in_use.description.find("item class 01 analyses account 1122"), std::string::npos) << in_use.description;
+  DictionaryPtr none = Record({{"FNumber", Variant("1122")}, {"FName", Variant("应收")}});
+  none->SetObject("_Items", Vector::New(1));
+  Update(id, none);
+  EXPECT_EQ(listed()->RecordCount(), 0);
+}
+
 TEST_F(RefdataTest, TheLocalCopyAnswersItemAndUnitReads) {
   const int32_t customers = Class("01", {{"地区", 200, 10}});
   const std::string region = CStr(At(ClassDetail(customers), "_PropDesc", 1)->Item("FSQLColumnName"));

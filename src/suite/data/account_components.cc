@@ -112,6 +112,7 @@ RecordKind::Description AccountDescription() {
               Filled("FRowVersion", VT::Long),
           },
       .search_keys = {{"Number", "FNumber"}, {"HelperCode", "FHelperCode"}},
+      .children = {{"_Items", &AccountItemKind(), "FAccountID", "FPosition", true}},
       .rules = &rules,
       .offline_table = 105,
       .copied_with = {schema::kCurrencies, schema::kUnitGroups},
@@ -122,7 +123,11 @@ RecordKind::Description AccountItemDescription() {
   return {
       .noun = "account item class",
       .table = schema::kAccountItems,
-      .columns = {Filled("FAccountID", VT::Long), Writable("FItemClassID", VT::Long, kZero)},
+      .read_source = schema::kAccountItemView,
+      .list_order = "FPosition",
+      .columns = {Filled("FAccountID", VT::Long),
+                  Referring("FItemClassID", kZero, {schema::kItemClasses, "FItemClassID", "item class", false}),
+                  Filled("FPosition", VT::Long), Joined("FItemClassNumber"), Joined("FItemClassName")},
   };
 }
 
@@ -139,7 +144,7 @@ Variant UsedInVouchers(store::Connection& ledger, ComponentArgs& args) {
 Variant ItemClassesOf(store::Connection& ledger, ComponentArgs& args) {
   const RecordKind& items = AccountItemKind();
   return Variant(ListRecords(ledger, items, store::ColumnEquals("FAccountID", Variant(CLng(args[0]))),
-                             store::CompileSort("FItemClassID", items.readable())));
+                             store::CompileSort("FPosition", items.readable())));
 }
 
 ReadSignature AccountReads(bool server) {

@@ -544,6 +544,11 @@ CREATE TABLE t_ItemValue (
   PRIMARY KEY (FItemID, FPropID)
 );
 
+ALTER TABLE t_AccountItem ADD COLUMN FPosition INTEGER NOT NULL DEFAULT 0;
+CREATE VIEW v_AccountItem AS
+SELECT i.*, c.FNumber AS FItemClassNumber, c.FName AS FItemClassName
+FROM t_AccountItem i LEFT JOIN t_ItemClass c ON c.FItemClassID = i.FItemClassID;
+
 CREATE VIEW v_Item AS
 SELECT i.*, c.FNumber AS FItemClassNumber, c.FName AS FItemClassName
 FROM t_Item i LEFT JOIN t_ItemClass c ON c.FItemClassID = i.FItemClassID;

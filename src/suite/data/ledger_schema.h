@@ -20,6 +20,7 @@ namespace schema {
 inline constexpr const char* kAccounts = "t_Account";
 inline constexpr const char* kAccountView = "v_Account";
 inline constexpr const char* kAccountItems = "t_AccountItem";
+inline constexpr const char* kAccountItemView = "v_AccountItem";
 inline constexpr const char* kCurrencies = "t_Currency";
 inline constexpr const char* kUnitGroups = "t_UnitGroup";
 inline constexpr const char* kAudit = "t_AuditLog";

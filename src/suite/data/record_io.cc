@@ -193,28 +193,37 @@ void InsertChildren(store::Connection& connection, const RecordKind& kind, int32
   }
 }
 
-// Deletes the child rows of the records of `kind` that `parent_ids` (an
-// SQL subquery with its parameters) selects, the deepest first.
-void DeleteChildrenOf(store::Connection& connection, const RecordKind& kind, const store::CompiledFilter& parent_ids) {
-  for (const ChildList& list : kind.children()) {
-    const RecordKind& child = *list.kind;
-    const store::CompiledFilter of_parents{
-        store::QuoteIdentifier(list.parent_column) + " IN (" + parent_ids.sql + ")", parent_ids.params};
-    if (!child.children().empty()) {
-      DeleteChildrenOf(connection, child,
-                       {"SELECT " + store::QuoteIdentifier(child.id_column()) + " FROM " +
-                            store::QuoteIdentifier(child.table()) + " WHERE " + of_parents.sql,
-                        of_parents.params});
-    }
-    store::DeleteRows(connection, child.table(), of_parents);
+// Deletes the rows of one child list of the records that `parent_ids`
+// (an SQL subquery with its parameters) selects, the deepest first.
+void DeleteChildrenOf(store::Connection& connection, const RecordKind& kind, const store::CompiledFilter& parent_ids);
+
+void DeleteList(store::Connection& connection, const ChildList& list, const store::CompiledFilter& parent_ids) {
+  const RecordKind& child = *list.kind;
+  const store::CompiledFilter of_parents{
+      store::QuoteIdentifier(list.parent_column) + " IN (" + parent_ids.sql + ")", parent_ids.params};
+  if (!child.children().empty()) {
+    DeleteChildrenOf(connection, child,
+                     {"SELECT " + store::QuoteIdentifier(child.id_column()) + " FROM " +
+                          store::QuoteIdentifier(child.table()) + " WHERE " + of_parents.sql,
+                      of_parents.params});
   }
+  store::DeleteRows(connection, child.table(), of_parents);
+}
+
+// Deletes the child rows of the records of `kind` that `parent_ids`
+// selects, the deepest first.
+void DeleteChildrenOf(store::Connection& connection, const RecordKind& kind, const store::CompiledFilter& parent_ids) {
+  for (const ChildList& list : kind.children()) DeleteList(connection, list, parent_ids);
 }
 
 }  // namespace
 
 void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_t id,
                    const Dictionary& record) {
-  DeleteChildren(connection, kind, id);
+  for (const ChildList& list : kind.children()) {
+    if (list.kept_when_absent && !record.Lookup(list.key)) continue;
+    DeleteList(connection, list, {"?", {Variant(id)}});
+  }
   std::map<const RecordKind*, int32_t> next_ids;
   CountChildren(kind, record, next_ids);
   for (auto& [child, count] : next_ids) {

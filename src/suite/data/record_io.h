@@ -55,7 +55,8 @@ store::CompiledFilter AllBut(const RecordKind& kind, int32_t id);
 std::vector<DictionaryPtr> ChildRecords(const Dictionary& record, const ChildList& list);
 
 // Replaces the child rows of record `id` by the child lists that `record`
-// carries (a missing list stores none). Raises 13 for a list that is not a
+// carries (a missing list stores none, unless the list is kept when
+// absent). Raises 13 for a list that is not a
 // Vector of Dictionaries. REQUIRES: inside a transaction.
 void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_t id,
                    const Dictionary& record);

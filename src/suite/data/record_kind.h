@@ -63,6 +63,9 @@ struct ChildList {
   const RecordKind* kind = nullptr;
   std::string parent_column;
   std::string position_column;
+  // True: a record written without the list keeps its stored rows (for a
+  // list that records read from lists lack); false: it stores none.
+  bool kept_when_absent = false;
 };
 
 // A search value that ExistenceCheck takes as a named argument, and the
