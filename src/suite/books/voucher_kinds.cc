@@ -1,5 +1,6 @@
 #include "suite/books/voucher_kinds.h"
 
+#include "suite/books/line_analysis.h"
 #include "suite/books/voucher_rules.h"
 #include "suite/data/ledger_schema.h"
 
@@ -17,6 +18,7 @@ const Variant kBlank("");
 const Variant kNo(false);
 
 data::RecordKind::Description DetailDescription() {
+  static const DetailRules rules;
   return {
       .noun = "voucher detail",
       .table = schema::kDetails,
@@ -36,6 +38,7 @@ data::RecordKind::Description DetailDescription() {
               Writable("FValue", VT::String, kBlank),
               Writable("FDetail", VT::Boolean, kNo),
           },
+      .rules = &rules,
   };
 }
 

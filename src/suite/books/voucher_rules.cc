@@ -8,6 +8,7 @@
 #include "qxcgl/vector.h"
 #include "store/errors.h"
 #include "suite/books/account_ranges.h"
+#include "suite/books/line_analysis.h"
 #include "suite/books/voucher_values.h"
 #include "suite/data/ledger_users.h"
 #include "suite/data/period_calendar.h"
@@ -216,6 +217,7 @@ void VoucherRules::AfterWrite(store::Connection& connection, const data::WriteEv
   Query(connection, "DELETE FROM t_CashFlow WHERE FVoucherID = ?", {Variant(event.id)})->Step();
   if (event.operation == Operation::kDelete) return;
   CheckGroupRules(connection, event.id);
+  CheckLineAnalysis(connection, event.id);
   Query(connection,
         "INSERT INTO t_CashFlow (FVoucherID, FEntry, FItemID, FAmount) SELECT FVoucherID, FEntry, FCashFlowItem, "
         "FAmount FROM t_VoucherEntry WHERE FVoucherID = ? AND FCashFlowItem <> 0",
@@ -258,6 +260,7 @@ void EntryRules::BeforeStore(store::Connection& connection, const data::WriteEve
   Put(values, "FCurrencyID", rate->Column(0));
   if (CDbl(*FindValue(values, "FExchangeRate")) == 0) Put(values, "FExchangeRate", base ? Variant(1.0) : rate->Column(1));
 
+  CheckLineDetails(connection, record, line);
   LineSide(record, event.position);
   const Currency amount = LineAmount(record, event.position);
   if (amount.scaled == 0 && amount_required_) Raise(store::kRuleBroken, line + ": the amount is 0");
