@@ -49,6 +49,30 @@ struct BalanceLine {
 // balances). Raises 5 for a period the calendar lacks.
 std::vector<BalanceLine> TrialBalance(int32_t year = 0, int32_t period = 0);
 
+// One account and item of the auxiliary balances of an item class:
+// amounts in the base currency, balances signed on the debit side. An
+// empty item holds the lines of the account that carry no detail of the
+// class (lines posted before the account was analysed by it).
+struct ItemBalanceLine {
+  std::string account;  // the account's number
+  std::string account_name;
+  int32_t level = 1;  // the account's
+  std::string item;  // the item's number; "" for lines without one
+  std::string item_name;
+  Currency opening;
+  Currency debit;
+  Currency credit;
+  Currency closing;
+};
+
+// The auxiliary balances of the item class numbered `item_class` (without
+// regard to case) for a period, chosen as TrialBalance chooses it: for
+// each account analysed by the class and each item, what posted vouchers
+// moved, in account and item order; rows of nothing but zeros are left
+// out. The rows of an account add up to its trial balance. Raises 5 when
+// there is no such class or the calendar lacks the period.
+std::vector<ItemBalanceLine> ItemBalances(const std::string& item_class, int32_t year = 0, int32_t period = 0);
+
 // The multi-column ledger of a layout (see MultiLedger) for one period:
 // the posted lines of the layout's account and the accounts under it, with
 // each amount also spread into the column of its side whose account is the

@@ -80,6 +80,13 @@ std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft
       if (!line.currency.empty()) entry->put_CurrencyID(currencies.IdOf(line.currency));
       if (line.amount_for) entry->put_AmountFor(*line.amount_for);
       if (line.rate) entry->put_ExchangeRate(*line.rate);
+      std::shared_ptr<VoucherDetailSet> details = entry->get_Details();
+      for (const DetailText& given : line.details) {
+        details->put_Count(details->get_Count() + 1);
+        std::shared_ptr<VoucherDetail> detail = details->get_Item(details->get_Count());
+        detail->put_ItemClassNumber(given.item_class);
+        detail->put_ItemNumber(given.item);
+      }
     });
   }
   return voucher;

@@ -30,6 +30,7 @@ struct DraftLine {
   std::string currency{};  // a currency code
   std::optional<Currency> amount_for{};
   std::optional<double> rate{};
+  std::vector<DetailText> details{};  // by class and item code
 };
 
 // A voucher to be entered. Group "" takes the ledger's default group and

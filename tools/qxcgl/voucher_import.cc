@@ -31,12 +31,13 @@ enum Column : size_t {
   kCurrency,
   kAmountFor,
   kRate,
+  kDetails,
   kColumnCount
 };
 
 constexpr std::array<const char*, kColumnCount> kColumnNames = {
     "voucher", "date", "group", "number", "reference", "account", "dc", "amount", "explanation", "currency",
-    "amount_for", "rate"};
+    "amount_for", "rate", "details"};
 constexpr std::array<Column, 5> kRequired = {kVoucher, kDate, kAccount, kDc, kAmount};
 
 [[noreturn]] void RaiseAt(int line, const std::string& problem) {
@@ -170,6 +171,9 @@ DraftLine LineOf(const CsvRow& row) {
   line.currency = row[kCurrency];
   if (!row[kAmountFor].empty()) line.amount_for = AmountAt(row.line(), "amount_for", row[kAmountFor]);
   if (!row[kRate].empty()) line.rate = RateAt(row.line(), row[kRate]);
+  const std::optional<std::vector<DetailText>> details = ParseDetails(row[kDetails]);
+  if (!details) RaiseAt(row.line(), "details must be CLASS=ITEM codes separated by ';', not " + Quoted(row[kDetails]));
+  line.details = *details;
   return line;
 }
 
@@ -212,9 +216,15 @@ DraftLine JsonLine(const JsonValue& entry, const VoucherDraft& draft) {
   line.currency = TextMember(entry, "FCurrencyNumber");
   if (const JsonValue* v = NumberMember(entry, "FAmountFor")) line.amount_for = AmountAt(v->line, "FAmountFor", v->text);
   if (const JsonValue* v = NumberMember(entry, "FExchangeRate")) line.rate = RateAt(v->line, v->text);
-  if (const JsonValue* details = Member(entry, "_Details");
-      details != nullptr && (details->type != JsonValue::Type::Array || !details->items.empty()))
-    RaiseJson(*details, "a line of " + draft.label + " has item details (_Details), which the import cannot carry");
+  if (const JsonValue* details = Member(entry, "_Details")) {
+    if (details->type != JsonValue::Type::Array) RaiseJson(*details, "_Details must be an array");
+    for (const JsonValue& detail : details->items) {
+      if (detail.type != JsonValue::Type::Object) RaiseJson(detail, "each detail of _Details must be an object");
+      line.details.push_back({TextMember(detail, "FItemClassNumber"), TextMember(detail, "FItemNumber")});
+      if (line.details.back().item_class.empty() || line.details.back().item.empty())
+        RaiseJson(detail, "a detail needs FItemClassNumber and FItemNumber");
+    }
+  }
   return line;
 }
 
@@ -244,17 +254,15 @@ VoucherDraft JsonVoucher(const JsonValue& object, size_t index) {
 
 std::string RateText(double rate) { return rate == 0 ? "" : CStr(Variant(rate)); }
 
-// Whether any line of the voucher's record holds item details.
-bool HasDetails(const Voucher& voucher) {
-  const auto lines = ObjectAs<Vector>(voucher.get_Properties()->get_Dictionary()->Item("_Entries"));
-  if (!lines) return false;
-  for (int32_t i = lines->LowerBound(); i <= lines->UpperBound(); ++i) {
-    const auto line = ObjectAs<Dictionary>(lines->Item(i));
-    if (!line) continue;
-    const auto details = ObjectAs<Vector>(line->Item("_Details"));
-    if (details && details->Count() > 0) return true;
+// The details of a line as CLASS=ITEM codes.
+std::vector<DetailText> DetailsOf(VoucherEntry& line) {
+  std::vector<DetailText> details;
+  std::shared_ptr<VoucherDetailSet> set = line.get_Details();
+  for (int32_t i = 1; i <= set->get_Count(); ++i) {
+    std::shared_ptr<VoucherDetail> detail = set->get_Item(i);
+    details.push_back({detail->get_ItemClassNumber(), detail->get_ItemNumber()});
   }
-  return false;
+  return details;
 }
 
 }  // namespace
@@ -340,8 +348,6 @@ void WriteVoucherCsvHeader(std::ostream& out) {
 
 void WriteVoucherCsv(std::ostream& out, Voucher& voucher, CurrencyCodes& currencies) {
   const std::string key = VoucherKeyText(voucher);
-  if (HasDetails(voucher))
-    Raise(err::kInvalidCall, "voucher " + key + " has item details, which CSV cannot carry; export --json shows them");
   std::shared_ptr<VoucherEntrySet> entries = voucher.get_Entries();
   for (int32_t i = 1; i <= entries->get_Count(); ++i) {
     std::shared_ptr<VoucherEntry> line = entries->get_Item(i);
@@ -363,6 +369,7 @@ void WriteVoucherCsv(std::ostream& out, Voucher& voucher, CurrencyCodes& currenc
       fields[kAmountFor] = FormatAmount(line->get_AmountFor());
       fields[kRate] = RateText(line->get_ExchangeRate());
     }
+    fields[kDetails] = DetailsText(DetailsOf(*line));
     WriteCsvRecord(out, fields);
   }
 }

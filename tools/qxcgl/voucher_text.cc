@@ -138,8 +138,48 @@ std::optional<LineText> ParseLineText(std::string_view text, std::string* proble
     return std::nullopt;
   }
   line.amount = *amount;
-  if (words.size() == 4) line.explanation = words[3];
+  if (words.size() == 4) {
+    // Details are the CLASS=ITEM words at the end.
+    std::string rest = words[3];
+    for (;;) {
+      const size_t blank = rest.find_last_of(" \t");
+      const std::string last = blank == std::string::npos ? rest : rest.substr(blank + 1);
+      const std::optional<std::vector<DetailText>> detail = ParseDetails(last);
+      if (!detail || detail->size() != 1) break;
+      line.details.insert(line.details.begin(), detail->front());
+      rest = blank == std::string::npos ? std::string() : rest.substr(0, rest.find_last_not_of(" \t", blank) + 1);
+      if (rest.empty()) break;
+    }
+    line.explanation = rest;
+  }
   return line;
+}
+
+std::optional<std::vector<DetailText>> ParseDetails(std::string_view text) {
+  std::vector<DetailText> details;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of(" \t;", start);
+    const std::string_view part = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    start = end == std::string_view::npos ? text.size() : end + 1;
+    if (part.empty()) continue;
+    const size_t equals = part.find('=');
+    if (equals == 0 || equals == std::string_view::npos || equals + 1 == part.size() ||
+        part.find('=', equals + 1) != std::string_view::npos) {
+      return std::nullopt;
+    }
+    details.push_back({std::string(part.substr(0, equals)), std::string(part.substr(equals + 1))});
+  }
+  return details;
+}
+
+std::string DetailsText(const std::vector<DetailText>& details) {
+  std::string text;
+  for (const DetailText& detail : details) {
+    if (!text.empty()) text += ';';
+    text.append(detail.item_class).append("=").append(detail.item);
+  }
+  return text;
 }
 
 std::optional<VoucherKey> ParseVoucherKey(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "qxcgl/variant.h"
 
@@ -41,17 +42,32 @@ std::optional<int32_t> ParseSide(std::string_view text);
 std::string SideText(int32_t dc);
 
 // One line of a voucher as typed.
+// An item detail of a line as typed: CLASS=ITEM, the codes of an item
+// class and of an item of that class.
+struct DetailText {
+  std::string item_class;
+  std::string item;
+};
+
 struct LineText {
   std::string account;   // the account number
   int32_t dc = 1;        // 1 debit, 0 credit
   Currency amount;
   std::string explanation;
+  std::vector<DetailText> details{};
 };
 
-// "ACCOUNT D|C AMOUNT [EXPLANATION]": words separated by blanks; the
-// explanation is the rest of the text, blanks inside it kept. On failure
+// "ACCOUNT D|C AMOUNT [EXPLANATION] [CLASS=ITEM ...]": words separated by
+// blanks; the explanation is the rest of the text, blanks inside it kept,
+// but for the words at its end that are CLASS=ITEM details. On failure
 // returns nullopt and sets *problem to what is wrong.
 std::optional<LineText> ParseLineText(std::string_view text, std::string* problem);
+
+// Details separated by blanks or ';' ("01=C001;02=S01"); nullopt when a
+// part is no CLASS=ITEM (an empty text gives none).
+std::optional<std::vector<DetailText>> ParseDetails(std::string_view text);
+// The details as ParseDetails reads them: "01=C001;02=S01".
+std::string DetailsText(const std::vector<DetailText>& details);
 
 // A voucher named on the command line: by identifier ("7") or by its key
 // ("2026/1/记/3"; the group is the group's word).

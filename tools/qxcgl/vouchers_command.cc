@@ -52,7 +52,8 @@ VoucherDraft DraftOf(const Args& args) {
                            .account = text->account,
                            .dc = text->dc,
                            .amount = text->amount,
-                           .explanation = text->explanation});
+                           .explanation = text->explanation,
+                           .details = text->details});
   }
   return draft;
 }
@@ -338,7 +339,8 @@ Verb VouchersCommand() {
                    {.name = "--line",
                     .value_name = "\"ACCOUNT D|C AMOUNT [TEXT]\"",
                     .help = "a line: account number, D (debit) or C (credit), amount with up to 4 decimals, and "
-                            "the rest as its explanation; give one --line per line",
+                            "the rest as its explanation, ending in the line's item details CLASS=ITEM (item "
+                            "class and item codes) where its account asks for them; give one --line per line",
                     .repeatable = true},
                    {"--template", "NAME", "take the lines (and group and reference) of a voucher template"},
                    {.name = "--amount",

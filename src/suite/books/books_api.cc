@@ -2,6 +2,7 @@
 #include "qxcgl/books.h"
 
 #include "suite/books/balances.h"
+#include "suite/books/item_balances.h"
 #include "suite/books/ledger_check.h"
 #include "suite/books/ledger_report.h"
 #include "suite/books/period_close.h"
@@ -48,6 +49,13 @@ std::vector<BalanceLine> TrialBalance(int32_t year, int32_t period) {
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
   ChoosePeriod(*ledger, year, period);
   return books::ReadTrialBalance(*ledger, year, period);
+}
+
+std::vector<ItemBalanceLine> ItemBalances(const std::string& item_class, int32_t year, int32_t period) {
+  store::Lease ledger = data::LeaseLedger(data::SessionProps());
+  store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
+  ChoosePeriod(*ledger, year, period);
+  return books::ReadItemBalances(*ledger, item_class, year, period);
 }
 
 MultiColumnLedgerReport LedgerReport(const std::string& name, int32_t year, int32_t period) {
