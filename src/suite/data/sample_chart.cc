@@ -84,6 +84,23 @@ void AddSampleChart(store::Connection& ledger) {
   ledger.Exec(
       "INSERT INTO t_VoucherGroup (FGroupID, FName, FDRange, FCRange, FNDCRange) VALUES "
       "(2, '收', '1001,1002', '', ''), (3, '付', '', '1001,1002', ''), (4, '转', '', '', '1001,1002')");
+  // Item classes (customers with their region, suppliers, departments)
+  // with a few items, and a warehouse with two stock places.
+  ledger.Exec(
+      "INSERT INTO t_ItemClass (FItemClassID, FNumber, FName, FName_Cht, FName_en) VALUES "
+      "(3001, '01', '客户', '客戶', 'Customers'), (3002, '02', '供应商', '供應商', 'Suppliers'), "
+      "(3003, '03', '部门', '部門', 'Departments');"
+      "INSERT INTO t_ItemPropDesc (FItemClassID, FPosition, FPropID, FName, FSQLColumnName, FDataType, FPrecision, "
+      "FIsShownList) VALUES (3001, 1, 101, '地区', 'F_101', 200, 20, 1);"
+      "INSERT INTO t_Sequence (FName, FLast) VALUES ('custom property', 101);"
+      "INSERT INTO t_Item (FItemClassID, FNumber, FName, FFullName) VALUES "
+      "(3001, 'C001', '华强公司', '华强公司'), (3001, 'C002', '远大商贸', '远大商贸'), "
+      "(3002, 'S001', '华丰制造', '华丰制造'), (3003, 'D01', '财务部', '财务部'), (3003, 'D02', '销售部', '销售部');"
+      "INSERT INTO t_ItemValue (FItemID, FPropID, FValue) SELECT FItemID, 101, "
+      "CASE FNumber WHEN 'C001' THEN '华北' ELSE '华东' END FROM t_Item WHERE FItemClassID = 3001;"
+      "INSERT INTO t_StockPlaceGroup (FSPGroupID, FNumber, FName, FDefaultSPID) VALUES (1, 'A', '主仓库', 1);"
+      "INSERT INTO t_StockPlace (FSPID, FSPGroupID, FNumber, FName, FFullNumber, FShortNumber, FFullName) VALUES "
+      "(1, 1, '01', '一号库', '01', '01', '一号库'), (2, 1, '02', '二号库', '02', '02', '二号库')");
   transaction.Commit();
 }
 
