@@ -3,6 +3,8 @@
 // unit of the account's unit group where it keeps quantities.
 #include "qxcgl/vector.h"
 #include "store/errors.h"
+#include "suite/books/balances.h"
+#include "suite/books/item_balances.h"
 #include "suite/refdata/register_refdata.h"
 #include "voucher_fixture.h"
 
@@ -104,6 +106,34 @@ TEST_F(LineAnalysisTest, LinesCarryTheDetailsAndUnitsTheirAccountsAskFor) {
   const ErrorInfo in_use = ErrorInfoOf(
       [&] { Call(Component("QXSGLItem.ItemUpdate"), "Delete", {props_, ByRef(item), Variant("PC"), Variant("ip")}); });
   EXPECT_NE(in_use.description.find("item C01 is used by voucher 2026/1/1"), std::string::npos) << in_use.description;
+}
+
+TEST_F(LineAnalysisTest, AuxiliaryBalancesAddUpToTheAccountsBalance) {
+  // Before 1122 is analysed: a line without details.
+  Exec("DELETE FROM t_AccountItem");
+  const int32_t early = Create(Voucher("2026-01-05", {{"1122", 'D', 30}, {"6001", 'C', 30}}));
+  Exec("INSERT INTO t_AccountItem (FAccountID, FItemClassID, FPosition) SELECT FAccountID, " +
+       std::to_string(customers_) + ", 1 FROM t_Account WHERE FNumber = '1122'");
+  const int32_t c01 = Create(Sale({{"01", "C01"}}));
+  DictionaryPtr refund = Voucher("2026-01-20", {{"6001", 'D', 40}, {"1122", 'C', 40}});
+  VectorPtr details = Vector::New(1);
+  details->Add(Variant(Record({{"FItemClassNumber", Variant("01")}, {"FItemNumber", Variant("C02")}})));
+  ObjectAs<Dictionary>(ObjectAs<Vector>(refund->Item("_Entries"))->Item(2))->SetObject("_Details", details);
+  const int32_t c02 = Create(refund);
+  for (int32_t id : {early, c01, c02}) Post(id);
+
+  std::map<std::string, std::string> by_item;
+  Currency total;
+  for (const ItemBalanceLine& line : books::ReadItemBalances(*OpenLedger(), "01", 2026, 1)) {
+    EXPECT_EQ(line.account, "1122");
+    by_item[line.item] = CStr(Variant(line.closing));
+    total.scaled += line.closing.scaled;
+  }
+  EXPECT_EQ(by_item, (std::map<std::string, std::string>{{"", "30"}, {"C01", "100"}, {"C02", "-40"}}));
+  for (const BalanceLine& line : books::ReadTrialBalance(*OpenLedger(), 2026, 1)) {
+    if (line.number == "1122") EXPECT_EQ(line.closing, total);
+  }
+  EXPECT_EQ(ErrorInfoOf([&] { books::ReadItemBalances(*OpenLedger(), "99", 2026, 1); }).number, err::kInvalidCall);
 }
 
 }  // namespace
