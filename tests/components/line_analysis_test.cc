@@ -108,6 +108,24 @@ TEST_F(LineAnalysisTest, LinesCarryTheDetailsAndUnitsTheirAccountsAskFor) {
   EXPECT_NE(in_use.description.find("item C01 is used by voucher 2026/1/1"), std::string::npos) << in_use.description;
 }
 
+TEST_F(LineAnalysisTest, TemplatesKeepTheDetailsOfTheirLines) {
+  update_prog_id_ = "QXSGLVoucherTemp.VoucherTempUpdate";
+  info_prog_id_ = "QXSGLVoucherTemp.VoucherTempInfo";
+  DictionaryPtr pattern = Sale({{"01", "C02"}});
+  pattern->SetItem("FName", Variant("赊销"));
+  const int32_t id = Create(pattern);
+  const DictionaryPtr line = ObjectAs<Dictionary>(ObjectAs<Vector>(Detail(id)->Item("_Entries"))->Item(1));
+  EXPECT_EQ(ObjectAs<Dictionary>(ObjectAs<Vector>(line->Item("_Details"))->Item(1))->Item("FItemName"),
+            Variant("C02"));
+  DictionaryPtr unknown = Sale({{"01", "C99"}});
+  unknown->SetItem("FName", Variant("坏"));
+  EXPECT_EQ(ErrorInfoOf([&] { Create(unknown); }).number, store::kBrokenReference);
+  Variant item(CLng(ObjectAs<Dictionary>(ObjectAs<Vector>(line->Item("_Details"))->Item(1))->Item("FItemID")));
+  const ErrorInfo in_use = ErrorInfoOf(
+      [&] { Call(Component("QXSGLItem.ItemUpdate"), "Delete", {props_, ByRef(item), Variant("PC"), Variant("ip")}); });
+  EXPECT_NE(in_use.description.find("is used by voucher template 赊销"), std::string::npos) << in_use.description;
+}
+
 TEST_F(LineAnalysisTest, AuxiliaryBalancesAddUpToTheAccountsBalance) {
   // Before 1122 is analysed: a line without details.
   Exec("DELETE FROM t_AccountItem");

@@ -136,6 +136,10 @@ std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, CurrencyCodes& curren
                    .dc = entry->get_DC(),
                    .amount = entry->get_Amount(),
                    .explanation = entry->get_Explanation()};
+    std::shared_ptr<VoucherDetailSet> details = entry->get_Details();
+    for (int32_t d = 1; d <= details->get_Count(); ++d) {
+      line.details.push_back({details->get_Item(d)->get_ItemClassNumber(), details->get_Item(d)->get_ItemNumber()});
+    }
     const int32_t currency = entry->get_CurrencyID();
     if (currency != 0 && currency != currencies.BaseId()) {
       line.currency = currencies.CodeOf(currency);

@@ -17,11 +17,13 @@ const Variant kNoAmount(Currency{});
 const Variant kBlank("");
 const Variant kNo(false);
 
-data::RecordKind::Description DetailDescription() {
+// The item details of a line, of a voucher or of a template (stored in
+// `table`).
+data::RecordKind::Description DetailDescription(const char* noun, const char* table) {
   static const DetailRules rules;
   return {
-      .noun = "voucher detail",
-      .table = schema::kDetails,
+      .noun = noun,
+      .table = table,
       .id_column = "FDetailRowID",
       .columns =
           {
@@ -95,6 +97,7 @@ data::RecordKind::Description TemplateEntryDescription() {
       .read_source = schema::kTemplateEntryView,
       .id_column = "FEntryID",
       .columns = LineColumns("FVoucherTempID"),
+      .children = {{"_Details", &TemplateDetailKind(), "FEntryID", "FPosition"}},
       .rules = &rules,
   };
 }
@@ -191,7 +194,12 @@ data::RecordKind::Description VoucherDescription() {
 }  // namespace
 
 const data::RecordKind& DetailKind() {
-  static const data::RecordKind kind(DetailDescription());
+  static const data::RecordKind kind(DetailDescription("voucher detail", schema::kDetails));
+  return kind;
+}
+
+const data::RecordKind& TemplateDetailKind() {
+  static const data::RecordKind kind(DetailDescription("template detail", schema::kTemplateDetails));
   return kind;
 }
 

@@ -16,6 +16,7 @@ const data::RecordKind& DetailKind();
 // uniquely, with its lines under _Entries (t_VoucherTempEntry): the lines
 // keep the rules of voucher lines, except that an amount may be 0.
 const data::RecordKind& TemplateKind();
+const data::RecordKind& TemplateDetailKind();
 const data::RecordKind& TemplateEntryKind();
 
 }  // namespace qxcgl::books

@@ -471,7 +471,8 @@ FROM t_MultiSubColumn s LEFT JOIN t_Currency c ON c.FCurrencyID = s.FCurrencyID;
 // their class, with their custom property values (t_ItemValue, by
 // property); measure units in their unit groups, each group with its
 // default unit (the schema seeds a few units for the unit groups of
-// version 1); stock places in their groups. Class identifiers users make
+// version 1); stock places in their groups; the item details of template
+// lines. Class identifiers users make
 // start at 3000. A removed unit stays, marked deleted, so that its code
 // stays taken.
 constexpr std::string_view kVersion6 = R"sql(
@@ -595,6 +596,22 @@ FROM t_UnitGroup g LEFT JOIN t_MeasureUnit u ON u.FMeasureUnitID = g.FDefaultUni
 CREATE VIEW v_MeasureUnit AS
 SELECT u.*, g.FName AS FUnitGroup
 FROM t_MeasureUnit u LEFT JOIN t_UnitGroup g ON g.FUnitGroupID = u.FUnitGroupID;
+
+CREATE TABLE t_VoucherTempDetail (
+  FDetailRowID     INTEGER PRIMARY KEY,
+  FEntryID         INTEGER NOT NULL REFERENCES t_VoucherTempEntry (FEntryID),
+  FPosition        INTEGER NOT NULL,
+  FItemClassID     INTEGER NOT NULL DEFAULT 0,
+  FItemClassNumber TEXT NOT NULL DEFAULT '',
+  FItemClassName   TEXT NOT NULL DEFAULT '',
+  FItemID          INTEGER NOT NULL DEFAULT 0,
+  FItemNumber      TEXT NOT NULL DEFAULT '',
+  FItemName        TEXT NOT NULL DEFAULT '',
+  FItemFullName    TEXT NOT NULL DEFAULT '',
+  FValue           TEXT NOT NULL DEFAULT '',
+  FDetail          INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FEntryID, FPosition)
+);
 
 CREATE TABLE t_StockPlaceGroup (
   FSPGroupID   INTEGER PRIMARY KEY,

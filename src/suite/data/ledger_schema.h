@@ -40,6 +40,7 @@ inline constexpr const char* kTemplates = "t_VoucherTemp";
 inline constexpr const char* kTemplateView = "v_VoucherTemp";
 inline constexpr const char* kTemplateEntries = "t_VoucherTempEntry";
 inline constexpr const char* kTemplateEntryView = "v_VoucherTempEntry";
+inline constexpr const char* kTemplateDetails = "t_VoucherTempDetail";
 inline constexpr const char* kItemClasses = "t_ItemClass";
 inline constexpr const char* kItemPropDescs = "t_ItemPropDesc";
 inline constexpr const char* kItems = "t_Item";

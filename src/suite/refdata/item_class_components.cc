@@ -65,6 +65,9 @@ constexpr data::UseQuery kClassUses[] = {
      "JOIN t_VoucherEntry e ON e.FEntryID = d.FEntryID JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID "
      "WHERE d.FItemClassID = ?1 LIMIT 1",
      "is used by voucher"},
+    {"SELECT t.FName FROM t_VoucherTempDetail d JOIN t_VoucherTempEntry e ON e.FEntryID = d.FEntryID "
+     "JOIN t_VoucherTemp t ON t.FVoucherTempID = e.FVoucherTempID WHERE d.FItemClassID = ?1 LIMIT 1",
+     "is used by voucher template"},
 };
 
 class ClassRules final : public data::KindRules {

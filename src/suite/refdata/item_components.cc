@@ -38,6 +38,9 @@ constexpr data::UseQuery kItemUses[] = {
      "JOIN t_VoucherEntry e ON e.FEntryID = d.FEntryID JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID "
      "WHERE d.FItemID = ?1 LIMIT 1",
      "is used by voucher"},
+    {"SELECT t.FName FROM t_VoucherTempDetail d JOIN t_VoucherTempEntry e ON e.FEntryID = d.FEntryID "
+     "JOIN t_VoucherTemp t ON t.FVoucherTempID = e.FVoucherTempID WHERE d.FItemID = ?1 LIMIT 1",
+     "is used by voucher template"},
 };
 
 class ItemRules final : public data::KindRules {
