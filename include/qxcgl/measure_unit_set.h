@@ -83,7 +83,7 @@ class MeasureUnitSet : public LibraryObject, public TransactionContextHolder {
   std::shared_ptr<MeasureUnit> GetUnit(int32_t unit_id);
 
  private:
-  static std::string KeyOf(int32_t measure_unit_id) { return "K" + std::to_string(measure_unit_id); }
+  static std::string KeyOf(int32_t measure_unit_id) { return std::string("K").append(std::to_string(measure_unit_id)); }
   UnitList& units() const;
   UnitList::const_iterator Position(int32_t index, int32_t measure_unit_id) const;
   // The reader of table 7's source choice, recorded in QueryStatus.
