@@ -98,10 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "error 0x80045013: line 2 (voucher 2)"},
         BadImport{"json_without_date", "{\"_Entries\": []}", "error 5: line 1: voucher 1 has no FDate"},
         BadImport{"json_malformed", "[{\"FDate\": \"2026-01-07\",\n}]", "error 5: line 2"},
-        BadImport{"json_with_details",
+        BadImport{"json_detail_without_codes",
                   "{\"FDate\": \"2026-01-07\", \"_Entries\": [{\"FAccountNumber\": \"1001\", \"FDC\": 1, "
                   "\"FAmount\": 1, \"_Details\": [{\"FItemID\": 3}]}]}",
-                  "error 5: line 1: a line of voucher 1 has item details"}),
+                  "error 5: line 1: a detail needs FItemClassNumber and FItemNumber"},
+        BadImport{"csv_malformed_details",
+                  "voucher,date,account,dc,amount,details\nv,2026-01-07,1122,D,1,01\nv,,6001,C,1,\n",
+                  "error 5: line 2: details must be CLASS=ITEM codes separated by ';', not '01'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VoucherTest, ImportOfAMissingFileFails) {
@@ -169,10 +172,10 @@ TEST_F(VoucherTest, ExportNarrowsByPeriodAndWritesTheImportHeader) {
   const CliResult r = Run({"vouchers", "export", "--period", "1", "--filter", "FReference = 'SO-0115'"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "voucher,date,group,number,reference,account,dc,amount,explanation,currency,amount_for,rate\r\n"
-            "2026/1/记/3,2026-01-15,记,3,SO-0115,1122,D,33900.00,销售商品,,,\r\n"
-            "2026/1/记/3,,,,,6001,C,30000.00,,,,\r\n"
-            "2026/1/记/3,,,,,22210102,C,3900.00,,,,\r\n");
+            "voucher,date,group,number,reference,account,dc,amount,explanation,currency,amount_for,rate,details\r\n"
+            "2026/1/记/3,2026-01-15,记,3,SO-0115,1122,D,33900.00,销售商品,,,,\r\n"
+            "2026/1/记/3,,,,,6001,C,30000.00,,,,,\r\n"
+            "2026/1/记/3,,,,,22210102,C,3900.00,,,,,\r\n");
 }
 
 // A large import killed by SIGKILL while it saves: the ledger keeps what it

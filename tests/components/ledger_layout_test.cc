@@ -17,7 +17,8 @@ class LedgerLayoutTest : public VoucherLedgerTest {
     update_prog_id_ = "QXSGLMCLedger.MultiColumnLedgerUpdate";
   }
   int32_t AccountId(const char* number) const {
-    auto stmt = OpenLedger()->Prepare("SELECT FAccountID FROM t_Account WHERE FNumber = ?");
+    std::unique_ptr<store::Connection> ledger = OpenLedger();
+    auto stmt = ledger->Prepare("SELECT FAccountID FROM t_Account WHERE FNumber = ?");
     stmt->Bind(1, Variant(number));
     return stmt->Step() ? CLng(stmt->Column(0)) : 0;
   }

@@ -29,8 +29,9 @@ MemberArg UnusedArg(const char* name) { return {OptRef(name), ArgRole::kUnused};
 
 namespace {
 
+// Whether argument i carries a value: not omitted, Empty, Null or Nothing.
 bool Given(const ComponentArgs& args, size_t i) {
-  return i < args.size() && !args.missing(i) && !args[i].IsEmptyOrNull();
+  return i < args.size() && !args.missing(i) && !args[i].IsEmptyOrNull() && !args[i].IsNothing();
 }
 
 // One call's arguments, sorted by role.
@@ -52,7 +53,7 @@ CallArgs ArgsOf(const RecordMember& member, const ComponentArgs& args) {
   for (size_t i = 0; i < member.args.size(); ++i) {
     const MemberArg& arg = member.args[i];
     if (arg.role == ArgRole::kColumn) ++call.column_args;
-    if (!Given(args, i)) continue;
+    if (arg.role == ArgRole::kUnused || !Given(args, i)) continue;
     // A record is an object; every other argument is taken by its value.
     const Variant value = arg.role == ArgRole::kRecord ? args[i] : ValueOf(args[i]);
     switch (arg.role) {
