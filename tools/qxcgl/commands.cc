@@ -8,10 +8,12 @@ OptionDecl EncodingOption() {
 
 const std::vector<Verb>& Commands() {
   static const std::vector<Verb> commands = {
-      InitCommand(),      AccountsCommand(), CurrenciesCommand(), ProfileCommand(),  PeriodsCommand(),
-      PeriodCommand(),    UsersCommand(),    VouchersCommand(),   GroupsCommand(),   TemplatesCommand(),
-      BalancesCommand(),  LedgersCommand(),  CloseCommand(),      CheckCommand(),    OfflineCommand(),
-      TypelibCommand(),
+      InitCommand(),       AccountsCommand(),         CurrenciesCommand(),  ItemClassesCommand(),
+      ItemsCommand(),      UnitGroupsCommand(),       UnitsCommand(),       StockPlaceGroupsCommand(),
+      StockPlacesCommand(), ProfileCommand(),         PeriodsCommand(),     PeriodCommand(),
+      UsersCommand(),      VouchersCommand(),         GroupsCommand(),      TemplatesCommand(),
+      BalancesCommand(),   LedgersCommand(),          CloseCommand(),       CheckCommand(),
+      OfflineCommand(),    TypelibCommand(),
   };
   return commands;
 }

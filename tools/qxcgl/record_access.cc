@@ -1,16 +1,18 @@
 #include "record_access.h"
 
-#include "qxcgl/account.h"
+#include <algorithm>
+
 #include "qxcgl/convert.h"
 #include "qxcgl/create.h"
 #include "qxcgl/currency.h"
+#include "qxcgl/currency_set.h"
+#include "qxcgl/enumerator.h"
 #include "qxcgl/properties.h"
 #include "qxcgl/voucher_group.h"
+#include "qxcgl/voucher_group_set.h"
 
 namespace qxcgl::cli {
 namespace {
-
-Variant Late(Object& object) { return Variant(object.shared_from_this()); }
 
 std::shared_ptr<Entity> EntityOf(const Variant& v, const RecordKind& kind) {
   auto entity = ObjectAs<Entity>(v);
@@ -18,13 +20,21 @@ std::shared_ptr<Entity> EntityOf(const Variant& v, const RecordKind& kind) {
   return entity;
 }
 
+ObjectPtr ObjectOf(const Variant& v, const RecordKind& kind) {
+  ObjectPtr object = v.IsObject() ? v.AsObject() : nullptr;
+  if (!object) Raise(err::kTypeMismatch, "the list did not answer with " + kind.class_name() + " objects");
+  return object;
+}
+
 bool IsWritable(const MemberInfo& m) { return m.kind == CallKind::Let && m.params.empty() && m.interface_name.empty(); }
+
+bool HasLet(const TypeInfo* info, std::string_view name) {
+  return info != nullptr && info->Find(name, CallKind::Let) != nullptr;
+}
 
 // Each field member of a class with its record key, from the class's own
 // table of members.
 #define QXCGL_CLI_FIELD_KEY(name, key, ...) {#name, key},
-const std::vector<std::pair<std::string, std::string>> kAccountFieldKeys = {
-    QXCGL_ACCOUNT_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 const std::vector<std::pair<std::string, std::string>> kCurrencyFieldKeys = {
     QXCGL_CURRENCY_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 const std::vector<std::pair<std::string, std::string>> kVoucherGroupFieldKeys = {
@@ -33,105 +43,193 @@ const std::vector<std::pair<std::string, std::string>> kVoucherGroupFieldKeys = 
 
 }  // namespace
 
-const std::string& RecordKind::class_name() const { return element_->class_name; }
+const std::string& RecordKind::class_name() const { return d_.element->class_name; }
+
+bool RecordKind::filters() const { return HasLet(d_.set_info, "Filter"); }
+
+bool RecordKind::sorts() const { return HasLet(d_.set_info, "Sort"); }
+
+std::string RecordKind::KeyOf(Object& record) const { return CStr(GetProp(Late(record), key_member())); }
 
 std::shared_ptr<Collection> RecordKind::NewSet() const {
-  auto set = ObjectAs<Collection>(Variant(CreateObject(set_prog_id_)));
-  if (!set) Raise(err::kCannotCreate, set_prog_id_ + " is not a list of " + class_name() + " objects");
+  auto set = ObjectAs<Collection>(Variant(CreateObject(d_.set_prog_id)));
+  if (!set) Raise(err::kCannotCreate, d_.set_prog_id + " is not a list of " + class_name() + " objects");
   return set;
 }
 
 std::shared_ptr<Entity> RecordKind::Find(Collection& set, std::string_view key) const {
-  const bool by_number = key_style_ == KeyStyle::kNumber;
-  const std::string text = by_number ? ToUpper(key) : std::string(key);
+  const bool upper = d_.key_style == KeyStyle::kNumber;
+  const std::string text = upper ? ToUpper(key) : std::string(key);
   const int32_t id = CLng(Call(Late(set), "ExistenceCheck", {Omitted(), Variant(text)}));
-  if (id == 0) Raise(err::kInvalidCall, "no " + noun_ + (by_number ? " numbered " : " named ") + text);
+  if (id == 0)
+    Raise(err::kInvalidCall, "no " + d_.noun + (d_.key_style == KeyStyle::kName ? " named " : " numbered ") + text);
   return EntityOf(Call(Late(set), "Item", {Variant(id)}), *this);
 }
 
-std::shared_ptr<Entity> RecordKind::FindById(Collection& set, int32_t id) const {
-  if (CLng(Call(Late(set), "ExistenceCheck", {Variant(id)})) == 0)
-    Raise(err::kInvalidCall, "no " + noun_ + " with ID " + std::to_string(id));
-  return EntityOf(Call(Late(set), "Item", {Variant(id)}), *this);
+Records RecordKind::Open(const Args& args) const {
+  Records records{CreateObject(d_.set_prog_id)};
+  if (filters() && args.Has("--filter")) LetProp(Variant(records.set), "Filter", Variant(args.Value("--filter")));
+  if (sorts() && args.Has("--sort")) LetProp(Variant(records.set), "Sort", Variant(args.Value("--sort")));
+  return records;
 }
 
-std::shared_ptr<Entity> RecordKind::CreateNew(Collection& set) const {
-  return EntityOf(Call(Late(set), "CreateNew"), *this);
+ObjectPtr RecordKind::Lookup(Records& records, std::string_view key) const {
+  auto set = ObjectAs<Collection>(Variant(records.set));
+  if (!set) Raise(err::kTypeMismatch, d_.set_prog_id + " is not a list of " + class_name() + " objects");
+  return Find(*set, key);
 }
 
-void RecordKind::CheckNumberFree(Collection& set, Entity& record) const {
+ObjectPtr RecordKind::LookupId(Records& records, int32_t id) const {
+  if (CLng(Call(Variant(records.set), "ExistenceCheck", {Variant(id)})) == 0)
+    Raise(err::kInvalidCall, "no " + d_.noun + " with ID " + std::to_string(id));
+  return ObjectOf(Call(Variant(records.set), "Item", {Variant(id)}), *this);
+}
+
+ObjectPtr RecordKind::Make(Records& records) const {
+  return ObjectOf(Call(Variant(records.set), "CreateNew"), *this);
+}
+
+void RecordKind::Delete(Records& records, Object& record) const {
+  Call(Variant(records.set), "Remove", {Variant(IdOf(record))});
+}
+
+void RecordKind::CheckKeyFree(Records& records, Object& record) const {
   const std::string key = KeyOf(record);
-  const int32_t holder = CLng(Call(Late(set), "ExistenceCheck", {Omitted(), Variant(key)}));
-  if (holder != 0 && holder != record.id()) {
-    Raise(err::kDuplicateKey, "the " + ToLower(key_member()) + " " + key + " belongs to another " + noun_);
+  const int32_t holder = CLng(Call(Variant(records.set), "ExistenceCheck", {Omitted(), Variant(key)}));
+  if (holder != 0 && holder != IdOf(record)) {
+    Raise(err::kDuplicateKey, "the " + ToLower(key_member()) + " " + key + " belongs to another " + d_.noun);
   }
 }
 
-std::string RecordKind::KeyOf(Entity& record) const { return CStr(GetProp(Late(record), key_member())); }
+void RecordKind::Visit(Records& records, const RecordVisitor& visit) const {
+  Call(Variant(records.set), "Refresh");
+  for (const Variant& item : Each(Variant(records.set))) visit(*ObjectOf(item, *this));
+}
+
+DictionaryPtr RecordKind::FieldsOf(Object& record) const {
+  auto entity = std::dynamic_pointer_cast<Entity>(record.shared_from_this());
+  if (!entity) Raise(err::kTypeMismatch, class_name() + " carries no record");
+  return RecordOf(*entity);
+}
+
+int32_t RecordKind::IdOf(Object& record) const {
+  auto entity = std::dynamic_pointer_cast<Entity>(record.shared_from_this());
+  if (!entity) Raise(err::kTypeMismatch, class_name() + " carries no record");
+  return entity->id();
+}
+
+void RecordKind::Write(Records& records, Object& record, const Assignment& assignment,
+                       std::string_view context) const {
+  if (WritableMemberName(assignment.member).empty()) {
+    for (const ExtraField& field : records.extra) {
+      if (!EqualsNoCase(field.name, assignment.member)) continue;
+      auto entity = std::dynamic_pointer_cast<Entity>(record.shared_from_this());
+      if (!entity) break;
+      entity->get_Properties()->SetValue(field.key, Variant(assignment.value));
+      return;
+    }
+  }
+  ApplyAssignment(record, assignment, context);
+}
+
+ObjectPtr RecordKind::Store(Records&, const ObjectPtr& record) const {
+  Call(Variant(record), "SaveChanges");
+  return record;
+}
+
+void RecordKind::PrintDetail(std::ostream& out, Records&, Object& record) const { PrintRecord(out, *FieldsOf(record)); }
 
 std::string RecordKind::WritableMemberName(std::string_view name) const {
-  const MemberInfo* m = element_->Find(name, CallKind::Let);
-  return m && IsWritable(*m) ? m->name : std::string();
+  const MemberInfo* m = d_.element->Find(name, CallKind::Let);
+  if (m == nullptr || !IsWritable(*m)) return {};
+  return std::ranges::find(d_.hidden_members, m->name) == d_.hidden_members.end() ? m->name : std::string();
 }
 
 std::vector<std::string> RecordKind::WritableMembers() const {
   std::vector<std::string> names;
-  for (const MemberInfo& m : element_->members) {
-    if (IsWritable(m)) names.push_back(m.name);
+  for (const MemberInfo& m : d_.element->members) {
+    if (IsWritable(m) && std::ranges::find(d_.hidden_members, m.name) == d_.hidden_members.end())
+      names.push_back(m.name);
   }
   return names;
 }
 
+bool RecordKind::Readable(std::string_view member) const {
+  return d_.element->Find(member, CallKind::Get) != nullptr;
+}
+
+std::string RecordKind::ColumnName(const Records& records, std::string_view header) const {
+  if (std::string member = WritableMemberName(header); !member.empty()) return member;
+  for (const std::string& pseudo : d_.pseudo_members) {
+    if (EqualsNoCase(pseudo, header)) return pseudo;
+  }
+  for (const ExtraField& field : records.extra) {
+    if (EqualsNoCase(field.name, header)) return field.name;
+  }
+  return {};
+}
+
+std::vector<std::string> RecordKind::ExportColumns(const Records& records) const {
+  std::vector<std::string> columns = WritableMembers();
+  for (const ExtraField& field : records.extra) columns.push_back(field.name);
+  return columns;
+}
+
 std::string RecordKind::FieldKey(std::string_view member) const {
-  for (const auto& [name, key] : field_keys_) {
+  for (const auto& [name, key] : d_.field_keys) {
     if (EqualsNoCase(name, member)) return key;
   }
   return {};
 }
 
-const RecordKind& AccountKind() {
-  static const RecordKind kind("account", "QXCGL.AccountSet", Account::ClassInfo(), kAccountFieldKeys,
-                               {
-                                   {"ID", "FAccountID", Align::Right},
-                                   {"Number", "FNumber"},
-                                   {"Name", "FName"},
-                                   {"Level", "FLevel", Align::Right},
-                                   {"DC", "FDC", Align::Right},
-                                   {"Currency", "FCurrencyName"},
-                                   {"Detail", "FDetail"},
-                               });
-  return kind;
+std::string RecordKind::ScopeValue(const Args& args) const {
+  return d_.scope ? args.Value(d_.scope->name) : std::string();
 }
 
 const RecordKind& CurrencyKind() {
-  static const RecordKind kind("currency", "QXCGL.CurrencySet", Currencyx::ClassInfo(), kCurrencyFieldKeys,
-                               {
-                                   {"ID", "FCurrencyID", Align::Right},
-                                   {"Number", "FNumber"},
-                                   {"Name", "FName"},
-                                   {"Rate", "FExchangeRate", Align::Right},
-                                   {"Operator", "FOperator"},
-                                   {"Scale", "FScale", Align::Right},
-                                   {"Fixed", "FFixRate", Align::Right},
-                                   {"Base", "FIsBase"},
-                               });
+  static const RecordKind kind({
+      .noun = "currency",
+      .set_prog_id = "QXCGL.CurrencySet",
+      .set_info = CurrencySet::ClassInfo(),
+      .element = Currencyx::ClassInfo(),
+      .field_keys = kCurrencyFieldKeys,
+      .columns =
+          {
+              {"ID", "FCurrencyID", Align::Right},
+              {"Number", "FNumber"},
+              {"Name", "FName"},
+              {"Rate", "FExchangeRate", Align::Right},
+              {"Operator", "FOperator"},
+              {"Scale", "FScale", Align::Right},
+              {"Fixed", "FFixRate", Align::Right},
+              {"Base", "FIsBase"},
+          },
+      .importable = false,
+  });
   return kind;
 }
 
 const RecordKind& VoucherGroupKind() {
-  static const RecordKind kind("voucher group", "QXCGL.VoucherGroupSet", VoucherGroup::ClassInfo(),
-                               kVoucherGroupFieldKeys,
-                               {
-                                   {"ID", "FGroupID", Align::Right},
-                                   {"Name", "FName"},
-                                   {"DRange", "FDRange"},
-                                   {"CRange", "FCRange"},
-                                   {"DCRange", "FDCRange"},
-                                   {"NDRange", "FNDRange"},
-                                   {"NCRange", "FNCRange"},
-                                   {"NDCRange", "FNDCRange"},
-                               },
-                               KeyStyle::kName);
+  static const RecordKind kind({
+      .noun = "voucher group",
+      .set_prog_id = "QXCGL.VoucherGroupSet",
+      .set_info = VoucherGroupSet::ClassInfo(),
+      .element = VoucherGroup::ClassInfo(),
+      .field_keys = kVoucherGroupFieldKeys,
+      .columns =
+          {
+              {"ID", "FGroupID", Align::Right},
+              {"Name", "FName"},
+              {"DRange", "FDRange"},
+              {"CRange", "FCRange"},
+              {"DCRange", "FDCRange"},
+              {"NDRange", "FNDRange"},
+              {"NCRange", "FNCRange"},
+              {"NDCRange", "FNDCRange"},
+          },
+      .key_style = KeyStyle::kName,
+      .importable = false,
+  });
   return kind;
 }
 
@@ -149,7 +247,7 @@ AutomationError InContext(const AutomationError& e, std::string_view context) {
   return AutomationError(std::move(info));
 }
 
-void ApplyAssignment(Entity& record, const Assignment& assignment, std::string_view context) {
+void ApplyAssignment(Object& record, const Assignment& assignment, std::string_view context) {
   try {
     LetProp(Late(record), assignment.member, Variant(assignment.value));
   } catch (const AutomationError& e) {
@@ -159,5 +257,7 @@ void ApplyAssignment(Entity& record, const Assignment& assignment, std::string_v
 }
 
 DictionaryPtr RecordOf(const Entity& record) { return record.get_Properties()->get_Dictionary(); }
+
+Variant Late(Object& object) { return Variant(object.shared_from_this()); }
 
 }  // namespace qxcgl::cli

@@ -1,15 +1,21 @@
 #include "record_verbs.h"
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 
+#include "commands.h"
 #include "csv.h"
 #include "json.h"
 #include "output.h"
 #include "qxcgl/enumerator.h"
 #include "qxcgl/object.h"
+#include "record_import.h"
 #include "record_output.h"
 #include "session.h"
+#include "text_encoding.h"
 
 namespace qxcgl::cli {
 namespace {
@@ -17,28 +23,25 @@ namespace {
 constexpr std::string_view kMemberOperand = "MEMBER=VALUE";
 
 // The operand that names a record of kind.
-const char* KeyOperand(const RecordKind& kind) { return kind.key_style() == KeyStyle::kNumber ? "NUMBER" : "NAME"; }
-
-// Calls visit with each record the list query returns, in its order.
-void ForEachRecord(Collection& set, const std::function<void(const Variant& item, Entity& record)>& visit) {
-  set.Refresh();
-  for (const Variant& item : Each(Variant(set.NewEnum()))) visit(item, *ObjectAs<Entity>(item));
-}
+const char* KeyOperand(const RecordKind& kind) { return kind.key_style() == KeyStyle::kName ? "NAME" : "NUMBER"; }
 
 // The list as a JSON array, written record by record.
-void PrintListJson(Collection& set) {
+void PrintListJson(const RecordKind& kind, Records& records) {
   JsonWriter json(std::cout);
   json.BeginArray();
-  ForEachRecord(set, [&](const Variant&, Entity& record) { json.Record(*RecordOf(record)); });
+  kind.Visit(records, [&](Object& record) { json.Record(*kind.FieldsOf(record)); });
   json.EndArray();
 }
 
 void List(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
-  OpenSession(global, args.usage());
-  auto set = kind.NewSet();
-  set->put_Filter(args.Value("--filter"));
-  set->put_Sort(args.Value("--sort"));
-  PrintCollection(*set, kind.columns(), args.Has("--json"));
+  Records records = OpenRecords(kind, global, args);
+  if (args.Has("--json")) {
+    PrintListJson(kind, records);
+    return;
+  }
+  std::vector<ObjectPtr> list;
+  kind.Visit(records, [&](Object& record) { list.push_back(record.shared_from_this()); });
+  PrintRecords(kind, list);
 }
 
 void Show(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
@@ -46,86 +49,124 @@ void Show(const RecordKind& kind, const GlobalOptions& global, const Args& args)
   const std::string key = KeyOperand(kind);
   if (by_id == args.Has(key)) throw UsageError(by_id ? "give " + key + " or --id, not both" : "missing " + key, args.usage());
   const int32_t id = by_id ? args.Whole("--id") : 0;
-  OpenSession(global, args.usage());
-  auto set = kind.NewSet();
-  auto record = by_id ? kind.FindById(*set, id) : kind.Find(*set, args.Value(key));
-  if (args.Has("--json")) {
-    PrintRecordJson(std::cout, *RecordOf(*record));
-  } else {
-    PrintRecord(std::cout, *RecordOf(*record));
-  }
+  Records records = OpenRecords(kind, global, args, !by_id);
+  ObjectPtr record = by_id ? kind.LookupId(records, id) : kind.Lookup(records, args.Value(key));
+  ShowRecord(kind, records, *record, args.Has("--json"));
 }
 
 // The record a writing verb works on.
-using RecordPicker = std::function<std::shared_ptr<Entity>(Collection& set)>;
+using RecordPicker = std::function<ObjectPtr(Records& records)>;
 
 // Opens the session, applies every write to the record picked, checks that
-// its number is not another record's, saves it and prints it. A failing
-// step stores nothing.
-void WriteRecord(const RecordKind& kind, const GlobalOptions& global, const Args& args, const RecordPicker& pick) {
+// its key is not another record's, saves it and prints it. A failing step
+// stores nothing.
+void WriteRecord(const RecordKind& kind, const GlobalOptions& global, const Args& args, bool adding,
+                 const RecordPicker& pick) {
   const std::vector<Assignment> assignments = args.Assignments(kMemberOperand);
-  OpenSession(global, args.usage());
-  auto set = kind.NewSet();
-  auto record = pick(*set);
-  for (const Assignment& a : assignments) ApplyAssignment(*record, a);
-  kind.CheckNumberFree(*set, *record);
-  record->SaveChanges();
+  Records records = OpenRecords(kind, global, args, true, adding);
+  ObjectPtr record = pick(records);
+  for (const Assignment& a : assignments) kind.Write(records, *record, a);
+  kind.CheckKeyFree(records, *record);
+  record = kind.Store(records, record);
   NoteChangeStored();
-  PrintRecordTable(std::cout, kind.columns(), {RecordOf(*record)});
+  PrintRecords(kind, {record});
 }
 
 void Add(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
-  // Number and Name are written as any member is, so that a refusal names
-  // the member.
-  WriteRecord(kind, global, args, [&](Collection& set) {
-    auto record = kind.CreateNew(set);
-    if (kind.key_style() == KeyStyle::kNumber) ApplyAssignment(*record, {"Number", args.Value("NUMBER")});
-    ApplyAssignment(*record, {"Name", args.Value("NAME")});
+  // The key and the name are written as any member is, so that a refusal
+  // names the member.
+  WriteRecord(kind, global, args, true, [&](Records& records) {
+    ObjectPtr record = kind.Make(records);
+    if (kind.key_style() != KeyStyle::kName) kind.Write(records, *record, {"Number", args.Value("NUMBER")});
+    kind.Write(records, *record, {"Name", args.Value("NAME")});
     return record;
   });
 }
 
 void Set(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
-  WriteRecord(kind, global, args, [&](Collection& set) { return kind.Find(set, args.Value(KeyOperand(kind))); });
+  WriteRecord(kind, global, args, false,
+              [&](Records& records) { return kind.Lookup(records, args.Value(KeyOperand(kind))); });
 }
 
 void Remove(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
-  OpenSession(global, args.usage());
-  auto set = kind.NewSet();
-  auto record = kind.Find(*set, args.Value(KeyOperand(kind)));
-  set->Remove(Variant(record->id()));
+  Records records = OpenRecords(kind, global, args, true);
+  ObjectPtr record = kind.Lookup(records, args.Value(KeyOperand(kind)));
+  kind.Delete(records, *record);
   NoteChangeStored();
   std::cout << "Removed " << kind.noun() << " " << kind.KeyOf(*record) << "\n";
 }
 
-// CSV with a header of the writable members, so that an import reads it
-// back. A member whose record holds no value (Null, or no key) exports as
-// an empty field, which an import leaves as a new record has it; its typed
-// value (a date of 1899-12-30, a rate of 0) would come back as a value.
-void ExportCsv(const RecordKind& kind, Collection& set) {
-  const std::vector<std::string> members = kind.WritableMembers();
-  WriteCsvRecord(std::cout, members);
-  ForEachRecord(set, [&](const Variant& item, Entity& entity) {
-    const DictionaryPtr record = RecordOf(entity);
-    std::vector<std::string> fields;
-    for (const std::string& member : members) {
-      const std::string key = kind.FieldKey(member);
-      const bool absent = !key.empty() && record->ItemOr(key, Variant()).IsEmptyOrNull();
-      fields.push_back(absent ? std::string() : CellText(GetProp(item, member)));
+// CSV with a header of the writable members (and the scope's extra
+// fields), so that an import reads it back. A member whose record holds no
+// value (Null, or no key) exports as an empty field, which an import leaves
+// as a new record has it; its typed value (a date of 1899-12-30, a rate of
+// 0) would come back as a value. A member without a Get exports its
+// record field, an extra field its record value.
+void ExportCsv(const RecordKind& kind, Records& records) {
+  const std::vector<std::string> columns = kind.ExportColumns(records);
+  WriteCsvRecord(std::cout, columns);
+  kind.Visit(records, [&](Object& record) {
+    const DictionaryPtr fields = kind.FieldsOf(record);
+    std::vector<std::string> cells;
+    for (const std::string& column : columns) {
+      const auto extra = std::ranges::find(records.extra, column, &ExtraField::name);
+      const bool by_get = extra == records.extra.end() && kind.Readable(column);
+      const std::string key = extra != records.extra.end() ? extra->key : kind.FieldKey(column);
+      const bool absent = key.empty() ? !by_get : fields->ItemOr(key, Variant()).IsEmptyOrNull();
+      if (absent) {
+        cells.emplace_back();
+      } else {
+        cells.push_back(CellText(by_get ? GetProp(Late(record), column) : fields->Item(key)));
+      }
     }
-    WriteCsvRecord(std::cout, fields);
+    WriteCsvRecord(std::cout, cells);
   });
 }
 
 void Export(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
   if (args.Has("--csv") && args.Has("--json")) throw UsageError("give --csv or --json, not both", args.usage());
-  OpenSession(global, args.usage());
-  auto set = kind.NewSet();
+  Records records = OpenRecords(kind, global, args);
   if (args.Has("--json")) {
-    PrintListJson(*set);
+    PrintListJson(kind, records);
   } else {
-    ExportCsv(kind, *set);
+    ExportCsv(kind, records);
   }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Raise(err::kInvalidCall, "cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) Raise(err::kInvalidCall, "cannot read " + path);
+  return text.str();
+}
+
+// The encoding --encoding names; kDetect when it is not given.
+TextEncoding ImportEncoding(const Args& args) {
+  if (!args.Has("--encoding")) return TextEncoding::kDetect;
+  const std::optional<TextEncoding> encoding = EncodingNamed(args.Value("--encoding"));
+  if (!encoding) throw UsageError("unknown encoding '" + args.Value("--encoding") + "'", args.usage());
+  return *encoding;
+}
+
+// The plural of a noun in messages: "accounts", "currencies".
+std::string Plural(const std::string& noun) {
+  if (noun.ends_with("y")) return noun.substr(0, noun.size() - 1) + "ies";
+  if (noun.ends_with("s")) return noun + "es";
+  return noun + "s";
+}
+
+void Import(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
+  const std::string path = args.Value("FILE.csv");
+  const TextEncoding asked = ImportEncoding(args);
+  const DecodedText text = DecodeText(ReadWholeFile(path), asked);
+  if (asked == TextEncoding::kDetect && text.encoding == TextEncoding::kGb18030)
+    std::cerr << "note: read " << path << " as GB18030\n";
+  Records records = OpenRecords(kind, global, args);
+  const size_t count = ImportRecords(kind, records, text.utf8);
+  NoteChangeStored();
+  std::cout << "Imported " << count << " " << (count == 1 ? kind.noun() : Plural(kind.noun())) << "\n";
 }
 
 // The verb function that runs `run` for kind.
@@ -136,26 +177,57 @@ VerbFunction For(const RecordKind& kind, void (*run)(const RecordKind&, const Gl
 std::string MemberList(const RecordKind& kind) {
   std::string text;
   for (const std::string& member : kind.WritableMembers()) text += (text.empty() ? "" : ", ") + member;
+  for (const std::string& member : kind.pseudo_members()) text += ", " + member;
   return text;
 }
 
 }  // namespace
 
-void PrintCollection(Collection& set, const std::vector<ListColumn>& columns, bool json) {
+Records OpenRecords(const RecordKind& kind, const GlobalOptions& global, const Args& args, bool naming,
+                    bool adding) {
+  if (const std::optional<ScopeOption>& scope = kind.scope();
+      scope && !args.Has(scope->name) && (scope->always || adding || (naming && scope->naming))) {
+    throw UsageError("missing " + scope->name, args.usage());
+  }
+  OpenSession(global, args.usage());
+  return kind.Open(args);
+}
+
+void ShowRecord(const RecordKind& kind, Records& records, Object& record, bool json) {
   if (json) {
-    PrintListJson(set);
+    PrintRecordJson(std::cout, *kind.FieldsOf(record));
+  } else {
+    kind.PrintDetail(std::cout, records, record);
+  }
+}
+
+void PrintRecords(const RecordKind& kind, const std::vector<ObjectPtr>& records) {
+  std::vector<DictionaryPtr> fields;
+  for (const ObjectPtr& record : records) fields.push_back(kind.FieldsOf(*record));
+  PrintRecordTable(std::cout, kind.columns(), fields);
+}
+
+void PrintCollection(Collection& set, const std::vector<ListColumn>& columns, bool json) {
+  set.Refresh();
+  std::vector<DictionaryPtr> records;
+  for (const Variant& item : Each(Variant(set.NewEnum()))) records.push_back(RecordOf(*ObjectAs<Entity>(item)));
+  if (json) {
+    JsonWriter writer(std::cout);
+    writer.BeginArray();
+    for (const DictionaryPtr& record : records) writer.Record(*record);
+    writer.EndArray();
     return;
   }
-  std::vector<DictionaryPtr> records;
-  ForEachRecord(set, [&](const Variant&, Entity& record) { records.push_back(RecordOf(record)); });
   PrintRecordTable(std::cout, columns, records);
 }
 
 std::vector<Verb> RecordVerbs(const RecordKind& kind) {
   const std::string& noun = kind.noun();
-  const bool numbered = kind.key_style() == KeyStyle::kNumber;
-  const OperandDecl key = numbered ? OperandDecl{"NUMBER", "the " + noun + "'s number (any case)"}
-                                   : OperandDecl{"NAME", "the " + noun + "'s name"};
+  const bool named = kind.key_style() == KeyStyle::kName;
+  const OperandDecl key = named ? OperandDecl{"NAME", "the " + noun + "'s name"}
+                                : OperandDecl{"NUMBER", kind.key_style() == KeyStyle::kNumber
+                                                            ? "the " + noun + "'s number (any case)"
+                                                            : "the " + noun + "'s code"};
   const OperandDecl members{std::string(kMemberOperand),
                             "a writable " + kind.class_name() + " member and the value to write, as text", Count::kAny,
                             ValueKind::kAssignment};
@@ -165,14 +237,15 @@ std::vector<Verb> RecordVerbs(const RecordKind& kind) {
   OperandDecl some_members = members;
   some_members.count = Count::kSome;
   std::vector<OperandDecl> add_operands = {key, members};
-  if (numbered) add_operands.insert(add_operands.begin() + 1, {"NAME", "its name"});
-  return {
-      {.name = "list",
-       .summary = "print every " + noun + " as a table",
-       .options = {{"--filter", "TEXT", "only those TEXT selects, such as: FNumber LIKE '10%' AND NOT FName = 'x'"},
-                   {"--sort", "TEXT", "the order, such as: FNumber DESC, FName"},
-                   json},
-       .run = For(kind, List)},
+  if (!named) add_operands.insert(add_operands.begin() + 1, {"NAME", "its name"});
+  std::vector<OptionDecl> list_options;
+  if (kind.filters())
+    list_options.push_back(
+        {"--filter", "TEXT", "only those TEXT selects, such as: FNumber LIKE '10%' AND NOT FName = 'x'"});
+  if (kind.sorts()) list_options.push_back({"--sort", "TEXT", "the order, such as: FNumber DESC, FName"});
+  list_options.push_back(json);
+  std::vector<Verb> verbs = {
+      {.name = "list", .summary = "print every " + noun + " as a table", .options = list_options, .run = For(kind, List)},
       {.name = "show",
        .summary = "print the whole record of one " + noun,
        .operands = {{key.name, key.help, Count::kOptional}},
@@ -195,6 +268,32 @@ std::vector<Verb> RecordVerbs(const RecordKind& kind) {
        .options = {{"--csv", "", "CSV (the default)"}, json},
        .run = For(kind, Export)},
   };
+  if (kind.importable()) {
+    verbs.push_back({
+        .name = "import",
+        .summary = "add the " + Plural(noun) + " of a CSV file: all rows or none",
+        .operands = {{"FILE.csv", std::string("a header row of ")
+                                      .append(kind.class_name())
+                                      .append(" member names (")
+                                      .append(kind.key_member())
+                                      .append(" among them), then one ")
+                                      .append(noun)
+                                      .append(" a row")}},
+        .options = {EncodingOption()},
+        .run = For(kind, Import),
+        .notes = "Every row is checked before anything is saved, and the rows are saved in one transaction: "
+                 "a failure, Ctrl-C or kill -9 half-way leaves the ledger as it was.",
+    });
+  }
+  if (const std::optional<ScopeOption>& scope = kind.scope()) {
+    // `show` may name its record by --id instead; OpenRecords checks it.
+    for (Verb& verb : verbs) {
+      const bool required = scope->always || verb.name == "add" ||
+                            (scope->naming && (verb.name == "set" || verb.name == "rm"));
+      verb.options.push_back({scope->name, scope->value_name, scope->help, ValueKind::kText, false, required});
+    }
+  }
+  return verbs;
 }
 
 }  // namespace qxcgl::cli

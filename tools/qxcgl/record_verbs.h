@@ -1,6 +1,6 @@
 // The verbs every kind of record has under its group (qxcgl accounts ...,
-// qxcgl currencies ...): list, show, add, set, rm and export, each driving
-// the kind's collection and entity objects.
+// qxcgl units ...): list, show, add, set, rm, export and, for kinds that
+// take it, import, each driving the kind's set and element objects.
 #ifndef QXCGL_TOOLS_QXCGL_RECORD_VERBS_H_
 #define QXCGL_TOOLS_QXCGL_RECORD_VERBS_H_
 
@@ -11,13 +11,27 @@
 
 namespace qxcgl::cli {
 
-// list [--filter TEXT] [--sort TEXT] [--json], show [NUMBER] [--id N]
-// [--json], add NUMBER NAME [MEMBER=VALUE ...], set NUMBER MEMBER=VALUE
-// ..., rm NUMBER, export [--csv] [--json]. A write applies every
-// MEMBER=VALUE through the entity's own rules and checks that the number is
-// not another record's before anything is saved.
+// list [--filter TEXT] [--sort TEXT] [--json], show [KEY] [--id N]
+// [--json], add KEY [NAME] [MEMBER=VALUE ...], set KEY MEMBER=VALUE ...,
+// rm KEY, export [--csv] [--json], import FILE.csv [--encoding E]; each
+// with the kind's scope option. A write applies every MEMBER=VALUE through
+// the element's own rules and checks that the key is not another record's
+// before anything is saved.
 // REQUIRES: kind outlives the verbs.
 std::vector<Verb> RecordVerbs(const RecordKind& kind);
+
+// Opens the session and the kind's records in the scope the arguments
+// give; UsageError when the scope option is missing where the verb needs
+// it (naming: the verb names a record by key; adding: it makes one).
+Records OpenRecords(const RecordKind& kind, const GlobalOptions& global, const Args& args, bool naming = false,
+                    bool adding = false);
+
+// The whole record as `show` prints it: every field, or with json a JSON
+// object keyed by the column names.
+void ShowRecord(const RecordKind& kind, Records& records, Object& record, bool json);
+
+// Prints records of kind as a table of the kind's columns.
+void PrintRecords(const RecordKind& kind, const std::vector<ObjectPtr>& records);
 
 // Reads the collection's list (as its Filter and Sort ask) and prints it:
 // a table of the columns, or with json an array of JSON records.
