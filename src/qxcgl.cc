@@ -5,9 +5,13 @@
 #include "core/properties_registration.h"
 #include "qxcgl/account.h"
 #include "qxcgl/account_set.h"
+#include "qxcgl/acnt.h"
+#include "qxcgl/acnt_set.h"
 #include "qxcgl/currency.h"
 #include "qxcgl/currency_set.h"
 #include "qxcgl/custom_property.h"
+#include "qxcgl/inner_client.h"
+#include "qxcgl/inner_client_set.h"
 #include "qxcgl/item.h"
 #include "qxcgl/item_class.h"
 #include "qxcgl/item_class_set.h"
@@ -17,10 +21,24 @@
 #include "qxcgl/measure_unit_group_set.h"
 #include "qxcgl/measure_unit_set.h"
 #include "qxcgl/multi_ledger.h"
+#include "qxcgl/note.h"
+#include "qxcgl/note_set.h"
+#include "qxcgl/outer_client.h"
+#include "qxcgl/outer_client_set.h"
+#include "qxcgl/pay.h"
+#include "qxcgl/pay_set.h"
+#include "qxcgl/purpose.h"
+#include "qxcgl/purpose_set.h"
+#include "qxcgl/sett_type.h"
+#include "qxcgl/sett_type_set.h"
 #include "qxcgl/stock_place.h"
 #include "qxcgl/stock_place_group.h"
 #include "qxcgl/stock_place_group_set.h"
 #include "qxcgl/stock_place_set.h"
+#include "qxcgl/sub_mes.h"
+#include "qxcgl/sub_mes_set.h"
+#include "qxcgl/sub_mes_type.h"
+#include "qxcgl/sub_mes_type_set.h"
 #include "qxcgl/system_profile.h"
 #include "qxcgl/voucher.h"
 #include "qxcgl/voucher_group.h"
@@ -98,6 +116,24 @@ void Initialize() {
     RegisterTypeOnly<MultiColumn>();
     RegisterTypeOnly<MultiSubColumnSet>();
     RegisterTypeOnly<MultiSubColumn>();
+    RegisterCreatable<Acnt>();
+    RegisterCreatable<AcntSet>();
+    RegisterCreatable<InnerClient>();
+    RegisterCreatable<InnerClientSet>();
+    RegisterCreatable<OuterClient>();
+    RegisterCreatable<OuterClientSet>();
+    RegisterCreatable<Purpose>();
+    RegisterCreatable<PurposeSet>();
+    RegisterCreatable<Pay>();
+    RegisterCreatable<Payset>();
+    RegisterCreatable<SettType>();
+    RegisterCreatable<SettTypeSet>();
+    RegisterCreatable<Note>();
+    RegisterCreatable<NoteSet>();
+    RegisterCreatable<SubMes>();
+    RegisterCreatable<SubMesSet>();
+    RegisterCreatable<SubMesType>();
+    RegisterCreatable<SubMesTypeSet>();
   });
 }
 

@@ -21,12 +21,35 @@ bool IsTextKey(const Variant& key);
 // Integer, Long or Decimal.
 bool IsWholeNumberKey(const Variant& key);
 
-// What a collection kind needs to choose and reach its components.
+// Which keys Item reads as an identifier with GetDetail.
+enum class ItemKeys : uint8_t {
+  kNumbers,            // IsNumberKey, converted to Long
+  kLongIntegerDouble,  // a Long, Integer or Double, passed unchanged
+};
+
+// Which keys Remove takes as the identifier, and which it looks up.
+enum class RemoveKeys : uint8_t {
+  kNumberOrText,       // IsNumberKey is the identifier, text is looked up
+  kLongIntegerDouble,  // a Long, Integer or Double is the identifier, any other key is looked up
+};
+
+// What a collection kind needs to choose and reach its components, and the
+// points in which kinds differ in the collection protocol. The defaults are
+// the account list's.
 struct CollectionKind {
   int32_t offline_table = 0;  // table number asked of the offline database; 0: always online
-  std::string info_prog_id;
-  std::string local_prog_id;
-  std::string update_prog_id;
+  std::string info_prog_id{};
+  std::string local_prog_id{};
+  std::string update_prog_id{};
+  ItemKeys item_keys = ItemKeys::kNumbers;
+  RemoveKeys remove_keys = RemoveKeys::kNumberOrText;
+  // The reader of one record by a text key (Item), and the ExistenceCheck
+  // argument that looks a key up by its text (Remove).
+  std::string detail_by_text = "GetDetailByNumber";
+  std::string text_key_name = "Number";
+  // True: Delete receives the machine name and IP address after the
+  // identifier; false: Delete(props, id) alone.
+  bool delete_stamps_machine = true;
 };
 
 class RowReader;
@@ -59,11 +82,10 @@ class Collection : public LibraryObject, public TransactionContextHolder {
   ObjectPtr GetNext();
   // An enumerator over a copy of the recordset, one element per row.
   ObjectPtr NewEnum();
-  // Deletes the record that key names, through Delete(props, id by
-  // reference, machine name, IP address) of the Update component: a number
-  // key is the identifier, a text key is looked up with ExistenceCheck by
-  // Number. Raises 5 without deleting for a key of any other kind or one
-  // that names no record. The held recordset is not refreshed.
+  // Deletes the record that key names (ResolveKey), through Delete(props,
+  // id by reference[, machine name, IP address]) of the Update component.
+  // Raises 5 without deleting for a key that names no record. The held
+  // recordset is not refreshed.
   void Remove(const Variant& key);
 
  protected:
@@ -73,6 +95,13 @@ class Collection : public LibraryObject, public TransactionContextHolder {
   // Chooses the source of a read and records it in QueryStatus: true for
   // the local component.
   bool ChooseLocalSource();
+  // Records the source of a read in QueryStatus: true for the local one.
+  void RecordSource(bool local);
+  // The identifier a key of Remove names (see RemoveKeys); 5 when that is 0.
+  int32_t ResolveKey(const Variant& key);
+  // The identifier of the record whose text (text_key_name) is key; 0 when
+  // none. By default ExistenceCheck with that named argument.
+  virtual int32_t LookUpKey(const Variant& key);
   // Runs the kind's GetList on the chosen component; by default
   // GetList(props, ListOptions, Filter, Sort), the three by reference.
   virtual RecordsetPtr FetchList(const ObjectPtr& component, bool local);
@@ -89,9 +118,9 @@ class Collection : public LibraryObject, public TransactionContextHolder {
   // by default a new element constructed over the row's dictionary.
   virtual ObjectPtr RowElement(const DictionaryPtr& row, const ObjectPtr& xa) const;
   // The full record of key from the chosen source (recorded in
-  // QueryStatus): GetDetail(props, key as Long) for a number key,
-  // GetDetailByNumber(props, key unchanged) for a text key. Raises 5 for a
-  // key of any other kind, and when the key resolves to no record.
+  // QueryStatus): GetDetail(props, key) for an identifier key (see
+  // ItemKeys), detail_by_text(props, key unchanged) for a text key. Raises 5
+  // for a key of any other kind, and when the key resolves to no record.
   DictionaryPtr ReadDetail(const Variant& key);
   // ExistenceCheck of the Info component (always the server), which is
   // created first whether or not an argument is given: by id (by

@@ -60,6 +60,8 @@ class BagObject : public LibraryObject {
   Variant ReadField(const FieldDesc& field) const;
   // Writes a field row, applying its write rule.
   void WriteField(const FieldDesc& field, const Variant& value);
+  // Stores obj under the field's key (SetObject: nullptr removes the key).
+  void SetFieldObject(const FieldDesc& field, ObjectPtr obj);
 
  protected:
   // Builds a new bag over dict (see Properties::Init); whoever holds the
@@ -145,6 +147,9 @@ struct EntityKind {
   // (as a Long, by reference) before the record, e.g. the class or group
   // the new record belongs to.
   std::string create_scope_key{};
+  // Not empty: update_method receives the value of this key of the record
+  // (as a Long, by reference) after the record.
+  std::string update_scope_key{};
   // The answer of create_method that says nothing was created: the object
   // keeps it as its identifier and SaveChanges reads nothing back.
   std::optional<int32_t> refused_create_id{};
@@ -206,12 +211,13 @@ class Entity : public BagObject, public TransactionContextHolder {
 // Declares the typed accessors of one field row of a member table:
 //   QXCGL_FIELD(Name, "FKey", Type, absent, Access, rules...)
 // Access is Get, GetLet, LetGet or Let (the order of the get and let entries
-// in the type library).
+// in the type library), or Set for a write-only object member.
 #define QXCGL_DECLARE_FIELD(name, key, type, absent, access, ...) QXCGL_DECLARE_##access(name, type)
 #define QXCGL_DECLARE_Get(name, type) ::qxcgl::CppType<::qxcgl::VT::type> get_##name() const;
 #define QXCGL_DECLARE_Let(name, type) void put_##name(const ::qxcgl::CppType<::qxcgl::VT::type>& value);
 #define QXCGL_DECLARE_GetLet(name, type) QXCGL_DECLARE_Get(name, type) QXCGL_DECLARE_Let(name, type)
 #define QXCGL_DECLARE_LetGet(name, type) QXCGL_DECLARE_Get(name, type) QXCGL_DECLARE_Let(name, type)
+#define QXCGL_DECLARE_Set(name, type) void putref_##name(::qxcgl::ObjectPtr value);
 #define QXCGL_IGNORE(...)
 
 #endif  // QXCGL_ENTITY_H_

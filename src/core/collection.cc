@@ -17,6 +17,15 @@ bool IsWholeNumberKey(const Variant& key) {
   return t == VT::Integer || t == VT::Long || t == VT::Decimal;
 }
 
+namespace {
+
+bool IsLongIntegerDouble(const Variant& key) {
+  VT t = key.type();
+  return t == VT::Long || t == VT::Integer || t == VT::Double;
+}
+
+}  // namespace
+
 Collection::Collection(const CollectionKind& kind)
     : kind_(kind), query_status_(QueryStatusWord(session::GlobalOffline())) {}
 
@@ -29,9 +38,11 @@ std::string Collection::get_QueryStatus() {
 
 bool Collection::ChooseLocalSource() {
   bool local = kind_.offline_table != 0 && session::UseLocalTable(kind_.offline_table);
-  query_status_ = QueryStatusWord(local);
+  RecordSource(local);
   return local;
 }
+
+void Collection::RecordSource(bool local) { query_status_ = QueryStatusWord(local); }
 
 void Collection::Refresh() {
   if (recordset_) {
@@ -100,10 +111,12 @@ DictionaryPtr Collection::ReadDetail(const Variant& key) {
   ObjectPtr source = local ? CreateObject(kind_.local_prog_id)
                            : session::CreateComponent(Variant(transaction_context()), kind_.info_prog_id);
   Variant record;
-  if (IsNumberKey(key)) {
+  if (kind_.item_keys == ItemKeys::kNumbers && IsNumberKey(key)) {
     record = Call(source, "GetDetail", {session::GetPropsString(), Variant(CLng(key))});
+  } else if (kind_.item_keys == ItemKeys::kLongIntegerDouble && IsLongIntegerDouble(key)) {
+    record = Call(source, "GetDetail", {session::GetPropsString(), key});
   } else if (IsTextKey(key)) {
-    record = Call(source, "GetDetailByNumber", {session::GetPropsString(), key});
+    record = Call(source, kind_.detail_by_text, {session::GetPropsString(), key});
   } else {
     Raise(err::kInvalidCall);
   }
@@ -125,18 +138,38 @@ int32_t Collection::CheckExistence(const Variant& id,
   return 0;
 }
 
-void Collection::Remove(const Variant& key) {
+int32_t Collection::LookUpKey(const Variant& key) {
+  return CheckExistence(Variant::Missing(), {{kind_.text_key_name.c_str(), key}});
+}
+
+int32_t Collection::ResolveKey(const Variant& key) {
   int32_t id = 0;
-  if (IsNumberKey(key))
-    id = CLng(key);
-  else if (IsTextKey(key))
-    id = CheckExistence(Variant::Missing(), {{"Number", key}});
+  switch (kind_.remove_keys) {
+    case RemoveKeys::kNumberOrText:
+      if (IsNumberKey(key))
+        id = CLng(key);
+      else if (IsTextKey(key))
+        id = LookUpKey(key);
+      break;
+    case RemoveKeys::kLongIntegerDouble:
+      id = IsLongIntegerDouble(key) ? CLng(key) : LookUpKey(key);
+      break;
+  }
   if (id == 0) Raise(err::kInvalidCall);
+  return id;
+}
+
+void Collection::Remove(const Variant& key) {
+  const int32_t id = ResolveKey(key);
   ObjectPtr update = session::CreateComponent(Variant(transaction_context()), kind_.update_prog_id);
   Variant id_arg(id);
-  Call(update, "Delete",
-       {session::GetPropsString(), ByRef(id_arg), Variant(session::GetMachineName()),
-        Variant(session::GetIPAddress())});
+  if (kind_.delete_stamps_machine) {
+    Call(update, "Delete",
+         {session::GetPropsString(), ByRef(id_arg), Variant(session::GetMachineName()),
+          Variant(session::GetIPAddress())});
+  } else {
+    Call(update, "Delete", {session::GetPropsString(), ByRef(id_arg)});
+  }
 }
 
 }  // namespace qxcgl

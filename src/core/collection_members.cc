@@ -59,6 +59,12 @@ void AddCollectionMember(TypeBuilder& b, CollectionMember m) {
       b.Method("NewEnum", VT::Object, [](Object& o, Params&) { return Variant(Self(o).NewEnum()); });
       b.Enumerator();
       break;
+    case CollectionMember::ReadOnlyRecordSet:
+      b.Get("RecordSet", VT::Object, [](Object& o, Params&) { return ObjectOrNothing(Self(o).get_RecordSet()); });
+      break;
+    case CollectionMember::PlainNewEnum:
+      b.Method("NewEnum", VT::Object, [](Object& o, Params&) { return Variant(Self(o).NewEnum()); });
+      break;
     case CollectionMember::Remove:
       b.Method("Remove", VT::Empty, [](Object& o, Params& p) { Self(o).Remove(p[0]); return None(); }, {In("Key")});
       break;

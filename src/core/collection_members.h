@@ -21,10 +21,13 @@ enum class CollectionMember {
   Count,             // get
   NewEnum,           // method, dispatch id -4
   Remove,            // method (Key)
+  ReadOnlyRecordSet, // get
+  PlainNewEnum,      // method, called by name only (no dispatch id -4)
 };
 
 void AddCollectionMember(TypeBuilder& b, CollectionMember m);
-// Adds the members from first to last, in the order listed above.
+// Adds the members from first to last, in the order listed above (up to
+// Remove).
 void AddCollectionMembers(TypeBuilder& b, CollectionMember first, CollectionMember last);
 
 }  // namespace qxcgl

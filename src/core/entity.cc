@@ -81,7 +81,12 @@ void Entity::SaveChanges() {
   }
   if (id_ != 0) {
     Variant id(id_);
-    Call(update, kind_.update_method, {session::GetPropsString(), ByRef(id), Variant(record)});
+    if (kind_.update_scope_key.empty()) {
+      Call(update, kind_.update_method, {session::GetPropsString(), ByRef(id), Variant(record)});
+    } else {
+      Variant scope(CLng(bag().GetValue(kind_.update_scope_key, Variant(0))));
+      Call(update, kind_.update_method, {session::GetPropsString(), ByRef(id), Variant(record), ByRef(scope)});
+    }
   } else {
     Variant created;
     if (kind_.create_scope_key.empty()) {

@@ -36,6 +36,10 @@ void AddEntityMember(TypeBuilder& b, EntityMember m) {
     case EntityMember::Modified:
       b.Get("Modified", VT::Boolean, [](Object& o, Params&) { return Variant(Self(o).get_Modified()); });
       break;
+    case EntityMember::MarkModified:
+      b.Get("Modified", VT::Boolean,
+            [](Object& o, Params&) { return Variant(Required(Self(o).get_Properties()).get_Modified()); });
+      break;
     case EntityMember::Properties:
     case EntityMember::PlainProperties:
       b.Get("Properties", VT::Object, [](Object& o, Params&) {

@@ -12,6 +12,7 @@ enum class EntityMember {
   QueryStatus,       // get
   Construct,         // method (dict by reference, xa by reference)
   Modified,          // get
+  MarkModified,      // get "Modified": the dictionary's modified mark
   Properties,        // get, the default member
   PlainProperties,   // get, Properties where it is not the default member
   Refresh,           // method

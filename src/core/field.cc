@@ -1,6 +1,8 @@
 #include "core/field.h"
 
 #include <algorithm>
+#include <ctime>
+#include <limits>
 
 #include "qxcgl/enumerator.h"
 #include "qxcgl/error.h"
@@ -8,13 +10,36 @@
 #include "session/value_checks.h"
 
 namespace qxcgl {
+namespace {
+
+// Today at midnight, or now to the second, in local time.
+Date LocalNow(bool with_time) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return with_time ? MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                              local.tm_sec)
+                   : MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+// value as a date (of subtype type), or 380 when it is none.
+Variant DateOrRefused(const Variant& value, VT type) {
+  try {
+    return ChangeType(ChangeType(value, VT::Date), type);
+  } catch (const AutomationError&) {
+    Raise(err::kInvalidPropertyValue);
+  }
+}
+
+}  // namespace
 
 FieldRule Vod() { return {FieldRule::Kind::Vod, {}}; }
 FieldRule Upper() { return {FieldRule::Kind::Upper, {}}; }
 FieldRule Trim() { return {FieldRule::Kind::Trim, {}}; }
-FieldRule Range(int32_t low, int32_t high) { return {FieldRule::Kind::Range, {}, low, high}; }
+FieldRule Range(double low, double high) { return {FieldRule::Kind::Range, {}, low, high}; }
+FieldRule NotBelow(double low) { return Range(low, std::numeric_limits<double>::infinity()); }
 FieldRule Code(int32_t max_length, bool allow_wide) {
-  return {FieldRule::Kind::Code, {}, max_length, 0, allow_wide};
+  return {FieldRule::Kind::Code, {}, static_cast<double>(max_length), 0, allow_wide};
 }
 FieldRule OneOf(std::initializer_list<Variant> allowed) {
   FieldRule r{FieldRule::Kind::OneOf, {}};
@@ -47,6 +72,18 @@ FieldRule BlankWhen(std::string other_key, Variant value) {
   return r;
 }
 FieldRule OneForTrue() { return {FieldRule::Kind::OneForTrue, {}}; }
+FieldRule ValidDate() { return {FieldRule::Kind::ValidDate, {}}; }
+FieldRule TodayWhenAbsent() {
+  FieldRule r{FieldRule::Kind::Clock, {}};
+  r.clock = AbsentClock::kToday;
+  return r;
+}
+FieldRule NowWhenAbsent() {
+  FieldRule r{FieldRule::Kind::Clock, {}};
+  r.clock = AbsentClock::kNow;
+  return r;
+}
+FieldRule DefaultMember() { return {FieldRule::Kind::DefaultMember, {}}; }
 
 FieldDesc::FieldDesc(std::string name_, std::string key_, VT type_, Variant absent_, Access access_,
                      std::initializer_list<FieldRule> rules)
@@ -57,7 +94,7 @@ FieldDesc::FieldDesc(std::string name_, std::string key_, VT type_, Variant abse
       case FieldRule::Kind::Upper: upper = true; break;
       case FieldRule::Kind::Trim: trim = true; break;
       case FieldRule::Kind::Range: range.emplace(r.low, r.high); break;
-      case FieldRule::Kind::Code: code.emplace(r.low, r.wide); break;
+      case FieldRule::Kind::Code: code.emplace(static_cast<int32_t>(r.low), r.wide); break;
       case FieldRule::Kind::OneOf: one_of = r.values; break;
       case FieldRule::Kind::RefusedWhen: refused_when = r.value; break;
       case FieldRule::Kind::RemovedWhen: removed_when = r.value; break;
@@ -67,14 +104,27 @@ FieldDesc::FieldDesc(std::string name_, std::string key_, VT type_, Variant abse
       case FieldRule::Kind::BlankWhen: blank_when.emplace(r.other_key, r.value); break;
       case FieldRule::Kind::OneForTrue: one_for_true = true; break;
       case FieldRule::Kind::Writer: writer = r.writer; break;
+      case FieldRule::Kind::ValidDate: valid_date = true; break;
+      case FieldRule::Kind::Clock: absent_clock = r.clock; break;
+      case FieldRule::Kind::DefaultMember: default_member = true; break;
     }
   }
 }
 
+Variant FieldDesc::Absent() const {
+  switch (absent_clock) {
+    case AbsentClock::kNone: break;
+    case AbsentClock::kToday: return Variant(LocalNow(false));
+    case AbsentClock::kNow: return Variant(LocalNow(true));
+  }
+  return absent;
+}
+
 Variant FieldDesc::Stored(const BagObject& self) const {
   Properties& bag = *self.get_Properties();
-  Variant v = bag.GetValue(key, absent);
-  return vod ? ValueOrDefault(v, absent) : v;
+  const Variant fallback = Absent();
+  Variant v = bag.GetValue(key, fallback);
+  return vod ? ValueOrDefault(v, fallback) : v;
 }
 
 void BagObject::NewBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark) {
@@ -104,9 +154,9 @@ Variant BagObject::ReadField(const FieldDesc& field) const {
 void BagObject::WriteField(const FieldDesc& field, const Variant& value) {
   Properties& props = bag();
   if (field.guard && !field.guard(*this, value)) return;
-  Variant v = ChangeType(value, field.type);
+  Variant v = field.valid_date ? DateOrRefused(value, field.type) : ChangeType(value, field.type);
   if (field.range) {
-    int32_t n = CLng(v);
+    const double n = CDbl(v);
     if (n < field.range->first || n > field.range->second) Raise(err::kInvalidPropertyValue);
   }
   if (field.trim) v = Variant(Trim(CStr(v)));
@@ -127,12 +177,16 @@ void BagObject::WriteField(const FieldDesc& field, const Variant& value) {
     props.SetValue(field.key, v);
 }
 
+void BagObject::SetFieldObject(const FieldDesc& field, ObjectPtr obj) { bag().SetObject(field.key, std::move(obj)); }
+
 void AddFieldMembers(TypeBuilder& b, const FieldDesc& field) {
   auto get = [&] {
     b.Get(field.name, field.type, [&field](Object& o, Params&) { return static_cast<BagObject&>(o).ReadField(field); });
   };
+  // A ValidDate field takes the value unconverted: its own rule refuses what
+  // is no date with 380, where the dispatcher's conversion would raise 13.
   auto let = [&] {
-    b.Let(field.name, field.type, [&field](Object& o, Params& p) {
+    b.Let(field.name, field.valid_date ? VT::Variant : field.type, [&field](Object& o, Params& p) {
       static_cast<BagObject&>(o).WriteField(field, p.value());
       return Variant();
     });
@@ -142,7 +196,16 @@ void AddFieldMembers(TypeBuilder& b, const FieldDesc& field) {
     case Access::Let: let(); break;
     case Access::GetLet: get(); let(); break;
     case Access::LetGet: let(); get(); break;
+    case Access::Set:
+      b.Set(field.name, [&field](Object& o, Params& p) {
+        const Variant& value = p.value();
+        if (!value.IsObject()) Raise(err::kObjectRequired);
+        static_cast<BagObject&>(o).SetFieldObject(field, value.AsObject());
+        return Variant();
+      });
+      break;
   }
+  if (field.default_member) b.Default();
 }
 
 }  // namespace qxcgl

@@ -13,7 +13,12 @@
 
 namespace qxcgl {
 
-enum class Access : uint8_t { Get, GetLet, LetGet, Let };
+// Set: a write-only member that takes an object (Nothing removes the key).
+enum class Access : uint8_t { Get, GetLet, LetGet, Let, Set };
+
+// The value read when the key is absent or empty, when it is the moment of
+// the read rather than a constant.
+enum class AbsentClock : uint8_t { kNone, kToday, kNow };
 
 // A custom read: returns the value to convert to the field's type.
 using FieldReader = Variant (*)(const BagObject& self, const FieldDesc& field);
@@ -28,17 +33,18 @@ using FieldWriter = void (*)(BagObject& self, const FieldDesc& field, const Vari
 struct FieldRule {
   enum class Kind : uint8_t {
     Vod, Upper, Trim, Range, Code, OneOf, RefusedWhen, RemovedWhen, NullWhen, Reader, Guard, BlankWhen,
-    OneForTrue, Writer
+    OneForTrue, Writer, ValidDate, Clock, DefaultMember
   };
   Kind kind;
   Variant value;
-  int32_t low = 0, high = 0;
+  double low = 0, high = 0;
   bool wide = false;
   FieldReader reader = nullptr;
   FieldGuard guard = nullptr;
   FieldWriter writer = nullptr;
   std::vector<Variant> values{};
   std::string other_key{};
+  AbsentClock clock = AbsentClock::kNone;
 };
 
 // Reads pass the value-or-default conversion with the field's default.
@@ -47,8 +53,11 @@ FieldRule Vod();
 FieldRule Upper();
 // A write trims blanks from text.
 FieldRule Trim();
-// A write outside low..high raises 380.
-FieldRule Range(int32_t low, int32_t high);
+// A write outside low..high raises 380 (compared as numbers, so 370.5 lies
+// outside 0..370).
+FieldRule Range(double low, double high);
+// A write below low raises 380.
+FieldRule NotBelow(double low);
 // A write must be a valid code of at most max_length characters (380).
 FieldRule Code(int32_t max_length, bool allow_wide);
 // A write must equal one of these values (380).
@@ -68,6 +77,15 @@ FieldRule BlankWhen(std::string other_key, Variant value);
 // A Boolean stored as the number 1 for True and 0 for False, and read True
 // exactly when the stored value equals 1 (a stored True, -1, reads False).
 FieldRule OneForTrue();
+// A write that is no valid date (text that reads as none, a day outside the
+// date scale) raises 380 instead of the conversion's error.
+FieldRule ValidDate();
+// Reads today's date (no time of day), or the current date and time, when
+// the key is absent or empty; taken at each read.
+FieldRule TodayWhenAbsent();
+FieldRule NowWhenAbsent();
+// The member is the default member of its class (dispatch id 0).
+FieldRule DefaultMember();
 
 struct FieldDesc {
   FieldDesc(std::string name, std::string key, VT type, Variant absent, Access access,
@@ -81,7 +99,7 @@ struct FieldDesc {
   bool vod = false;
   bool upper = false;
   bool trim = false;
-  std::optional<std::pair<int32_t, int32_t>> range;
+  std::optional<std::pair<double, double>> range;
   std::optional<std::pair<int32_t, bool>> code;  // max length, wide characters allowed
   std::vector<Variant> one_of;                   // empty: any value
   std::optional<Variant> refused_when;
@@ -92,8 +110,13 @@ struct FieldDesc {
   FieldWriter writer = nullptr;
   std::optional<std::pair<std::string, Variant>> blank_when;  // other key, value
   bool one_for_true = false;
+  bool valid_date = false;
+  AbsentClock absent_clock = AbsentClock::kNone;
+  bool default_member = false;
 
-  // The plain read: GetValue(key, absent), value-or-default when asked.
+  // The value read when the key is absent or empty: absent, or the clock's.
+  Variant Absent() const;
+  // The plain read: GetValue(key, Absent()), value-or-default when asked.
   Variant Stored(const BagObject& self) const;
 };
 
@@ -119,6 +142,10 @@ void AddFieldMembers(TypeBuilder& builder, const FieldDesc& field);
 #define QXCGL_DEFINE_Let(name, type)                                                          \
   void QXCGL_CLASS::put_##name(const ::qxcgl::CppType<::qxcgl::VT::type>& value) {            \
     WriteField(QXCGL_FIELD_DESC_NAME(name), ::qxcgl::Variant(value));                          \
+  }
+#define QXCGL_DEFINE_Set(name, type)                                             \
+  void QXCGL_CLASS::putref_##name(::qxcgl::ObjectPtr value) {                     \
+    SetFieldObject(QXCGL_FIELD_DESC_NAME(name), std::move(value));                 \
   }
 #define QXCGL_DEFINE_GetLet(name, type) QXCGL_DEFINE_Get(name, type) QXCGL_DEFINE_Let(name, type)
 #define QXCGL_DEFINE_LetGet(name, type) QXCGL_DEFINE_Get(name, type) QXCGL_DEFINE_Let(name, type)
