@@ -79,6 +79,16 @@ step "Back online"
 run offline off
 run --lang ENG offline status
 
+step "Reference data: item classes with their items, units in their groups, a warehouse"
+run itemclasses list
+run items list --class 01
+run items add C003 新兴科技 --class 01 地区=华南
+run units list --group 重量组
+run stockplaces list --group A
+
+step "Sales on account are analysed by customer: 1122 asks for a detail of item class 01"
+run accounts set 1122 ItemClasses=01
+
 step "A second user, li, who will check wang's vouchers"
 run --user wang users add li
 run users list
@@ -91,18 +101,19 @@ new --date "$year-01-05" --line "1001 D 5000 提取备用金" --line "100201 C 5
 new --date "$year-01-08" --ref HQ-0108 --line "1405 D 80000 购入商品" --line "22210101 D 10400 进项税额" \
   --line "2202 C 90400 欠华强公司货款"
 new --date "$year-01-12" --line "2202 D 90400 支付华强公司货款" --line "100201 C 90400"
-new --date "$year-01-18" --ref SO-0118 --line "1122 D 113000 销售商品" --line "6001 C 100000" \
+new --date "$year-01-18" --ref SO-0118 --line "1122 D 113000 销售商品 01=C001" --line "6001 C 100000" \
   --line "22210102 C 13000 销项税额"
 new --date "$year-01-18" --line "6401 D 60000 结转销售成本" --line "1405 C 60000"
 new --date "$year-01-20" --line "660201 D 1280.50 购买办公用品" --line "1001 C 1280.50"
-new --date "$year-01-25" --line "100201 D 113000 收到货款" --line "1122 C 113000"
+new --date "$year-01-25" --line "100201 D 100000 收到货款" --line "1122 C 100000 01=C001"
 new --date "$year-01-31" --line "660203 D 25000 计提一月工资" --line "221101 C 25000"
 run vouchers list
 run vouchers show "$year/1/记/3"
 
-step "The ledger refuses a voucher that does not balance, or posts to an account with sub-accounts"
+step "The ledger refuses a voucher that does not balance, posts to an account with sub-accounts, or lacks a detail"
 new --date "$year-01-31" --line "660202 D 100" --line "1001 C 90" || echo "(exit status $?)"
 new --date "$year-01-31" --line "6602 D 100" --line "1001 C 100" || echo "(exit status $?)"
+new --date "$year-01-31" --line "1122 D 100" --line "6001 C 100" || echo "(exit status $?)"
 
 step "Voucher groups and their account rules: a 收 voucher must debit cash or bank"
 run groups list
@@ -125,6 +136,9 @@ run ledgers report 管理费用明细
 
 step "The trial balance of January: the debit total equals the credit total"
 run balances
+
+step "The balances of 1122 by customer"
+run balances --by 01
 
 step "Close January, and verify the whole ledger"
 run --user li close
