@@ -66,10 +66,11 @@ void ReadChildren(store::Connection& connection, const RecordKind& kind, const P
     Parents next;
     next.reserve(data.rows.size());
     for (std::vector<Variant>& row : data.rows) {
-      const int32_t child_id = CLng(row[id_field]);
       const int32_t parent_id = CLng(row[parent_field]);
       DictionaryPtr item = RowToRecord(*layout, row);
-      next.emplace_back(child_id, item.get());
+      // A child kind without identifiers (an account's item classes) has
+      // no lists of its own.
+      if (id_field >= 0) next.emplace_back(CLng(row[id_field]), item.get());
       lists.at(parent_id)->Add(Variant(std::move(item)));
     }
     if (next.empty() || child.children().empty()) continue;
