@@ -1,5 +1,5 @@
 // SubMes: one sub-message, a coded entry of a sub-message type with a day
-// count and a specification text, served by the item components.
+// count and a description of the make (FSpec), served by the item components.
 #ifndef QXCGL_SUB_MES_H_
 #define QXCGL_SUB_MES_H_
 

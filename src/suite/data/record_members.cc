@@ -131,36 +131,36 @@ class MemberComponent final : public Object {
 
   const TypeInfo* type_info() const override { return &state_->second; }
 
-  static TypeInfo Describe(const MemberComponentSpec& spec) {
-    TypeBuilder builder(spec.class_name, false, false);
+  static TypeInfo Describe(const MemberComponentSpec& layout) {
+    TypeBuilder builder(layout.class_name, false, false);
     builder.Get("ShowDeleted", VT::Boolean,
                 [](Object& self, Params&) { return Variant(static_cast<MemberComponent&>(self).show_deleted_); });
     builder.Let("ShowDeleted", VT::Boolean, [](Object& self, Params& params) {
       static_cast<MemberComponent&>(self).show_deleted_ = CBool(params[0]);
       return Variant();
     });
-    for (size_t i = 0; i < spec.members.size(); ++i) {
+    for (size_t i = 0; i < layout.members.size(); ++i) {
       std::vector<ParamInfo> params;
-      for (const MemberArg& arg : spec.members[i].args) params.push_back(arg.param);
+      for (const MemberArg& arg : layout.members[i].args) params.push_back(arg.param);
       builder.Method(
-          spec.members[i].name, VT::Variant,
+          layout.members[i].name, VT::Variant,
           [i](Object& self, Params& p) {
             ComponentArgs args(p);
             return static_cast<MemberComponent&>(self).Run(i, p[0].AsString(), args);
           },
           WithProps(params));
     }
-    AddExtras(builder, spec.extras, spec.local);
+    AddExtras(builder, layout.extras, layout.local);
     return builder.Build();
   }
 
  private:
   Variant Run(size_t index, const std::string& props, ComponentArgs& args) {
-    const MemberComponentSpec& spec = state_->first;
-    const RecordMember& member = spec.members[index];
+    const MemberComponentSpec& layout = state_->first;
+    const RecordMember& member = layout.members[index];
     const RecordKind& kind = *member.kind;
     const CallArgs call = ArgsOf(member, args);
-    Source source(props, spec.local && IsRead(member.op));
+    Source source(props, layout.local && IsRead(member.op));
     store::Connection& connection = *source;
     const bool with_deleted = show_deleted_ || (call.options & 1) != 0;
     const auto by_id = [&] {
@@ -235,9 +235,9 @@ class MemberComponent final : public Object {
 
 }  // namespace
 
-ObjectFactory MemberComponentFactory(MemberComponentSpec spec) {
-  TypeInfo type = MemberComponent::Describe(spec);
-  auto state = std::make_shared<const std::pair<MemberComponentSpec, TypeInfo>>(std::move(spec), std::move(type));
+ObjectFactory MemberComponentFactory(MemberComponentSpec layout) {
+  TypeInfo type = MemberComponent::Describe(layout);
+  auto state = std::make_shared<const std::pair<MemberComponentSpec, TypeInfo>>(std::move(layout), std::move(type));
   return [state] { return ObjectPtr(std::make_shared<MemberComponent>(state)); };
 }
 
