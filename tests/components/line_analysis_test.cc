@@ -149,7 +149,9 @@ TEST_F(LineAnalysisTest, AuxiliaryBalancesAddUpToTheAccountsBalance) {
   }
   EXPECT_EQ(by_item, (std::map<std::string, std::string>{{"", "30"}, {"C01", "100"}, {"C02", "-40"}}));
   for (const BalanceLine& line : books::ReadTrialBalance(*OpenLedger(), 2026, 1)) {
-    if (line.number == "1122") EXPECT_EQ(line.closing, total);
+    if (line.number == "1122") {
+      EXPECT_EQ(line.closing, total);
+    }
   }
   EXPECT_EQ(ErrorInfoOf([&] { books::ReadItemBalances(*OpenLedger(), "99", 2026, 1); }).number, err::kInvalidCall);
 }
