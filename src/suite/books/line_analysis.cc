@@ -7,15 +7,10 @@
 #include "qxcgl/error.h"
 #include "qxcgl/vector.h"
 #include "store/errors.h"
+#include "suite/data/record_io.h"
 
 namespace qxcgl::books {
 namespace {
-
-std::string TextItem(const Dictionary& record, std::string_view key) {
-  Variant value;
-  if (!record.Lookup(key, &value) || value.IsEmptyOrNull()) return "";
-  return Trim(CStr(ValueOf(value)));
-}
 
 int32_t LongItem(const Dictionary& record, std::string_view key) {
   Variant value;
@@ -38,7 +33,7 @@ ResolvedDetail Resolve(store::Connection& ledger, const Dictionary& detail, cons
   std::unique_ptr<store::Statement> item_class =
       ledger.Prepare("SELECT FItemClassID, FNumber, FName FROM t_ItemClass WHERE FItemClassID = ?1 OR "
                      "(?1 = 0 AND FNumber = ?2 COLLATE NOCASE)");
-  const std::string class_number = TextItem(detail, "FItemClassNumber");
+  const std::string class_number = data::RecordText(detail, "FItemClassNumber");
   item_class->Bind(1, Variant(LongItem(detail, "FItemClassID")));
   item_class->Bind(2, Variant(class_number));
   if (!item_class->Step()) {
@@ -46,7 +41,7 @@ ResolvedDetail Resolve(store::Connection& ledger, const Dictionary& detail, cons
       Raise(store::kMissingValue, where + ": a detail names no item class");
     }
     Raise(store::kBrokenReference,
-          where + ": there is no item class " + (class_number.empty() ? TextItem(detail, "FItemClassID") : class_number));
+          where + ": there is no item class " + (class_number.empty() ? data::RecordText(detail, "FItemClassID") : class_number));
   }
   found.class_id = CLng(item_class->Column(0));
   found.class_number = CStr(item_class->Column(1));
@@ -56,7 +51,7 @@ ResolvedDetail Resolve(store::Connection& ledger, const Dictionary& detail, cons
   std::unique_ptr<store::Statement> item = ledger.Prepare(
       "SELECT FItemID, FNumber, FName, FFullName, FDetail, FDeleted FROM t_Item WHERE FItemClassID = ?1 AND "
       "(FItemID = ?2 OR (?2 = 0 AND FNumber = ?3 COLLATE NOCASE))");
-  const std::string item_number = TextItem(detail, "FItemNumber");
+  const std::string item_number = data::RecordText(detail, "FItemNumber");
   item->Bind(1, Variant(found.class_id));
   item->Bind(2, Variant(LongItem(detail, "FItemID")));
   item->Bind(3, Variant(item_number));
@@ -65,7 +60,7 @@ ResolvedDetail Resolve(store::Connection& ledger, const Dictionary& detail, cons
       Raise(store::kMissingValue, where + ": the detail of " + of_class + " names no item");
     }
     Raise(store::kBrokenReference, where + ": " + of_class + " has no item " +
-                                       (item_number.empty() ? TextItem(detail, "FItemID") : item_number));
+                                       (item_number.empty() ? data::RecordText(detail, "FItemID") : item_number));
   }
   found.item_id = CLng(item->Column(0));
   found.item_number = CStr(item->Column(1));

@@ -13,6 +13,7 @@
 #include "suite/data/ledger_users.h"
 #include "suite/data/period_calendar.h"
 #include "suite/data/profile_store.h"
+#include "suite/data/record_io.h"
 
 namespace qxcgl::books {
 namespace {
@@ -32,12 +33,6 @@ void Put(store::ColumnValues& values, std::string_view column, Variant value) {
 int32_t LongOf(store::ColumnValues& values, std::string_view column) {
   const Variant* value = FindValue(values, column);
   return value == nullptr || value->IsEmptyOrNull() ? 0 : CLng(*value);
-}
-
-std::string TextItem(const Dictionary& record, std::string_view key) {
-  Variant value;
-  if (!record.Lookup(key, &value) || value.IsEmptyOrNull()) return "";
-  return Trim(CStr(ValueOf(value)));
 }
 
 std::unique_ptr<store::Statement> Query(store::Connection& connection, std::string_view sql,
@@ -169,7 +164,7 @@ void VoucherRules::BeforeStore(store::Connection& connection, const data::WriteE
 
   int32_t group = LongOf(values, "FGroupID");
   if (group == 0) {
-    const std::string word = TextItem(record, "FGroup");
+    const std::string word = data::RecordText(record, "FGroup");
     group = word.empty() ? 1 : GroupNamed(connection, word);
     Put(values, "FGroupID", Variant(group));
   }
@@ -230,7 +225,7 @@ void EntryRules::BeforeStore(store::Connection& connection, const data::WriteEve
   const std::string line = "line " + std::to_string(event.position);
   int32_t account = LongOf(values, "FAccountID");
   if (account == 0) {
-    const std::string number = TextItem(record, "FAccountNumber");
+    const std::string number = data::RecordText(record, "FAccountNumber");
     if (number.empty()) Raise(store::kMissingValue, line + " names no account");
     auto found = Query(connection, "SELECT FAccountID FROM t_Account WHERE FNumber = ? COLLATE NOCASE",
                        {Variant(number)});

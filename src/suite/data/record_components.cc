@@ -38,12 +38,6 @@ DictionaryPtr RecordArg(const Variant& value) {
   return record;
 }
 
-std::string TextItem(const Dictionary& record, std::string_view key) {
-  Variant value;
-  if (!record.Lookup(key, &value) || value.IsEmptyOrNull()) return "";
-  return CStr(value);
-}
-
 template <class Layout>
 struct State {
   State(Layout s, TypeInfo t) : layout(std::move(s)), type(std::move(t)) {}
@@ -273,7 +267,7 @@ class RecordUpdate final : public UpdateComponent {
   const RecordKind& kind() const { return *state_->layout.kind; }
 
   static WriteContext ContextOf(std::string_view props, const Dictionary& record) {
-    return {UserOfProps(props), TextItem(record, "MachineName"), TextItem(record, "IPAddress")};
+    return {UserOfProps(props), RecordText(record, "MachineName"), RecordText(record, "IPAddress")};
   }
 
   Shared state_;

@@ -133,6 +133,12 @@ store::CompiledFilter SameText(const std::string& column, const std::string& tex
   return {store::QuoteIdentifier(column) + " = ? COLLATE NOCASE", {Variant(text)}};
 }
 
+std::string RecordText(const Dictionary& record, std::string_view key) {
+  Variant value;
+  if (!record.Lookup(key, &value) || value.IsEmptyOrNull()) return "";
+  return Trim(CStr(ValueOf(value)));
+}
+
 store::CompiledFilter OnlyLive(const RecordKind& kind, store::CompiledFilter where, bool with_deleted) {
   if (!kind.keeps_deleted() || with_deleted) return where;
   store::CompiledFilter live = store::ColumnEquals(kind.deleted_column(), Variant(0));

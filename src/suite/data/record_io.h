@@ -42,6 +42,10 @@ std::string FindRecordNumber(store::Connection& connection, const RecordKind& ki
 // `"column" = ?` compared without regard to the case of ASCII letters.
 store::CompiledFilter SameText(const std::string& column, const std::string& text);
 
+// The text a record gives under key, blanks trimmed; "" when the key is
+// absent, Empty or Null.
+std::string RecordText(const Dictionary& record, std::string_view key);
+
 // `where`, narrowed to records not marked deleted unless with_deleted (or
 // the kind keeps no deleted records).
 store::CompiledFilter OnlyLive(const RecordKind& kind, store::CompiledFilter where, bool with_deleted);

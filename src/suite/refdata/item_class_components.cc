@@ -11,6 +11,7 @@
 #include "suite/data/ledger_schema.h"
 #include "suite/data/record_checks.h"
 #include "suite/data/record_components.h"
+#include "suite/data/record_io.h"
 #include "suite/data/sequences.h"
 
 namespace qxcgl::refdata {
@@ -29,21 +30,14 @@ constexpr int32_t kNewProperty = 32767;
 // Identifiers up to this one are the system's own.
 constexpr int32_t kLastSystemProperty = 100;
 
-// The text of a record's key; "" when absent, Empty or Null.
-std::string TextOf(const Dictionary& record, std::string_view key) {
-  Variant value;
-  if (!record.Lookup(key, &value) || value.IsEmptyOrNull()) return "";
-  return Trim(CStr(ValueOf(value)));
-}
-
 class PropertyRules final : public data::KindRules {
  public:
   // The stored name is the new name a rename gives, else the name; a new
   // property draws its identifier, and its values' key follows from it.
   void BeforeStore(store::Connection& connection, const data::WriteEvent& event, const Dictionary& record,
                    store::ColumnValues& values) const override {
-    std::string name = TextOf(record, "FNewName");
-    if (name.empty()) name = TextOf(record, "FName");
+    std::string name = data::RecordText(record, "FNewName");
+    if (name.empty()) name = data::RecordText(record, "FName");
     if (name.empty()) {
       Raise(store::kMissingValue, "custom property " + std::to_string(event.position) + " of the class has no name");
     }
