@@ -98,7 +98,7 @@ struct MemberComponentSpec {
   bool local = false;
 };
 
-ObjectFactory MemberComponentFactory(MemberComponentSpec spec);
+ObjectFactory MemberComponentFactory(MemberComponentSpec layout);
 
 }  // namespace qxcgl::data
 
