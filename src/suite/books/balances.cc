@@ -16,8 +16,6 @@ struct Figures {
   Currency opening, debit, credit;
 };
 
-Currency Amount(const Variant& stored) { return stored.IsNull() ? Currency{} : data::StoredAmount(stored); }
-
 void Add(Figures& to, const Figures& from) {
   to.opening = AddAmounts(to.opening, from.opening, "the opening balances");
   to.debit = AddAmounts(to.debit, from.debit, "the debits");
@@ -25,6 +23,8 @@ void Add(Figures& to, const Figures& from) {
 }
 
 }  // namespace
+
+Currency AmountOf(const Variant& stored) { return stored.IsNull() ? Currency{} : data::StoredAmount(stored); }
 
 void PostAmounts(store::Connection& ledger, int32_t id, int sign) {
   std::unique_ptr<store::Statement> stmt = ledger.Prepare(
@@ -70,7 +70,7 @@ std::vector<BalanceLine> ReadTrialBalance(store::Connection& ledger, int32_t yea
   sums->Bind(1, Variant(year));
   sums->Bind(2, Variant(period));
   while (sums->Step()) {
-    const Figures own{Amount(sums->Column(1)), Amount(sums->Column(2)), Amount(sums->Column(3))};
+    const Figures own{AmountOf(sums->Column(1)), AmountOf(sums->Column(2)), AmountOf(sums->Column(3))};
     for (int32_t account = CLng(sums->Column(0)); account != 0 && accounts.count(account) != 0;) {
       Add(figures[account], own);
       const int32_t parent = parent_of[account];

@@ -13,6 +13,10 @@
 
 namespace qxcgl::books {
 
+// A stored amount, or a SUM of them, as a query gives it; Null (a SUM over
+// no rows) is 0.
+Currency AmountOf(const Variant& stored);
+
 // Adds the lines of voucher `id` to the balances of its period (sign 1,
 // posting) or takes them out (sign -1, unposting).
 // REQUIRES: inside a write transaction.

@@ -4,15 +4,10 @@
 
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
+#include "suite/books/balances.h"
 #include "suite/books/voucher_values.h"
-#include "suite/data/record_kind.h"
 
 namespace qxcgl::books {
-namespace {
-
-Currency Amount(const Variant& stored) { return stored.IsNull() ? Currency{} : data::StoredAmount(stored); }
-
-}  // namespace
 
 std::vector<ItemBalanceLine> ReadItemBalances(store::Connection& ledger, const std::string& item_class, int32_t year,
                                               int32_t period) {
@@ -43,8 +38,8 @@ std::vector<ItemBalanceLine> ReadItemBalances(store::Connection& ledger, const s
   std::vector<ItemBalanceLine> lines;
   while (sums->Step()) {
     ItemBalanceLine line{CStr(sums->Column(0)), CStr(sums->Column(1)),   CLng(sums->Column(2)),
-                         CStr(sums->Column(3)), CStr(sums->Column(4)),   Amount(sums->Column(5)),
-                         Amount(sums->Column(6)), Amount(sums->Column(7)), Currency{}};
+                         CStr(sums->Column(3)), CStr(sums->Column(4)),   AmountOf(sums->Column(5)),
+                         AmountOf(sums->Column(6)), AmountOf(sums->Column(7)), Currency{}};
     line.closing = AddAmounts(AddAmounts(line.opening, line.debit, "the closing balance"),
                               Currency{-line.credit.scaled}, "the closing balance");
     if (line.opening.scaled == 0 && line.debit.scaled == 0 && line.credit.scaled == 0) continue;

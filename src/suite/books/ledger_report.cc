@@ -6,8 +6,8 @@
 
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
+#include "suite/books/balances.h"
 #include "suite/books/voucher_values.h"
-#include "suite/data/record_kind.h"
 
 namespace qxcgl::books {
 namespace {
@@ -17,8 +17,6 @@ constexpr const char* kUnder =
     "WITH RECURSIVE under(id, parent) AS ("
     "  SELECT FAccountID, FParentID FROM t_Account WHERE FAccountID = ?1 "
     "  UNION SELECT a.FAccountID, a.FParentID FROM t_Account a JOIN under ON a.FParentID = under.id) ";
-
-Currency Amount(const Variant& stored) { return stored.IsNull() ? Currency{} : data::StoredAmount(stored); }
 
 void Add(Currency& sum, Currency amount, const char* what) { sum = AddAmounts(sum, amount, what); }
 
@@ -97,7 +95,7 @@ MultiColumnLedgerReport ReadLedgerReport(store::Connection& ledger, const std::s
   opening->Bind(1, Variant(layout.account_id));
   opening->Bind(2, Variant(year));
   opening->Bind(3, Variant(period));
-  if (opening->Step()) report.opening = Amount(opening->Column(0));
+  if (opening->Step()) report.opening = AmountOf(opening->Column(0));
 
   std::unique_ptr<store::Statement> lines = ledger.Prepare(
       std::string(kUnder) +
@@ -116,7 +114,7 @@ MultiColumnLedgerReport ReadLedgerReport(store::Connection& ledger, const std::s
   Currency balance = report.opening;
   while (lines->Step()) {
     const int32_t dc = CLng(lines->Column(8));
-    const Currency amount = Amount(lines->Column(9));
+    const Currency amount = AmountOf(lines->Column(9));
     const int spread = column(CLng(lines->Column(5)), dc);
     Add(report.year_total, dc, amount, spread);
     if (CLng(lines->Column(0)) != period) continue;
