@@ -50,6 +50,7 @@
 #include "suite/books/register_books.h"
 #include "suite/refdata/register_refdata.h"
 #include "suite/data/register_data.h"
+#include "suite/settlement/register_settlement.h"
 #include "suite/register.h"
 
 namespace qxcgl {
@@ -77,6 +78,7 @@ void Initialize() {
     data::RegisterDataComponents();
     books::RegisterBookComponents();
     refdata::RegisterRefdataComponents();
+    settlement::RegisterSettlementComponents();
     RegisterPropertyClasses();
     RegisterCreatable<CustomProperty>();
     RegisterCreatable<CustomPropertySet>();

@@ -41,6 +41,8 @@ std::string FormatDate(Date d);
 // Format(d, pattern) with yyyy, yy, mm (month, or minutes after hh), dd, hh, nn, ss.
 std::string FormatDate(Date d, std::string_view pattern);
 Date MakeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// Today at midnight, or now to the second, in local time.
+Date LocalNow(bool with_time);
 
 // VB comparison: -1, 0 or 1. Null compared with anything raises 94.
 int Compare(const Variant& a, const Variant& b);

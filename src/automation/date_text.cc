@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "qxcgl/convert.h"
@@ -190,6 +191,15 @@ Date MakeDate(int year, int month, int day, int hour, int minute, int second) {
   const double value = days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
   if (!date_text::InRange(value)) Raise(err::kInvalidCall);
   return Date{value};
+}
+
+Date LocalNow(bool with_time) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return with_time ? MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                              local.tm_sec)
+                   : MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 std::string FormatDate(Date d) {

@@ -1,7 +1,6 @@
 #include "core/field.h"
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 
 #include "qxcgl/enumerator.h"
@@ -11,16 +10,6 @@
 
 namespace qxcgl {
 namespace {
-
-// Today at midnight, or now to the second, in local time.
-Date LocalNow(bool with_time) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return with_time ? MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                              local.tm_sec)
-                   : MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
 
 // value as a date (of subtype type), or 380 when it is none.
 Variant DateOrRefused(const Variant& value, VT type) {

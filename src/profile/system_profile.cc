@@ -1,7 +1,6 @@
 #include "qxcgl/system_profile.h"
 
 #include <cstdint>
-#include <ctime>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -103,13 +102,6 @@ SystemProfile& Self(Object& o) { return static_cast<SystemProfile&>(o); }
 
 // The date part of d: formatted as a day and read back.
 Date DayOf(Date d) { return CDate(Variant(FormatDate(d, "yyyy-mm-dd"))); }
-
-Date Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
 
 int32_t YearOf(Date d) { return CLng(Variant(FormatDate(d, "yyyy"))); }
 int32_t MonthOf(Date d) { return CLng(Variant(FormatDate(d, "mm"))); }
@@ -287,7 +279,7 @@ Variant SystemProfile::ReadProfile(const ProfileReader& reader) {
   try {
     return read();
   } catch (const AutomationError&) {
-    return reader.on_error ? ChangeType(*reader.on_error, reader.type) : Variant(Today());
+    return reader.on_error ? ChangeType(*reader.on_error, reader.type) : Variant(LocalNow(false));
   }
 }
 

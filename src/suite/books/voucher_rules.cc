@@ -13,6 +13,7 @@
 #include "suite/data/ledger_users.h"
 #include "suite/data/period_calendar.h"
 #include "suite/data/profile_store.h"
+#include "suite/data/record_checks.h"
 #include "suite/data/record_io.h"
 
 namespace qxcgl::books {
@@ -241,6 +242,14 @@ void EntryRules::BeforeStore(store::Connection& connection, const data::WriteEve
   if (CLng(named->Column(2)) == 0) {
     Raise(store::kRuleBroken, line + ": account " + CStr(named->Column(0)) + " " + CStr(named->Column(1)) +
                                   " has sub-accounts; a line must name a detail account");
+  }
+  if (amount_required_) {
+    const Variant closed = data::FirstValue(
+        connection, "SELECT FAcnt FROM t_Acnt WHERE FAccountID = ?1 AND FDeleted <> 0", account);
+    if (!closed.IsEmpty()) {
+      Raise(store::kRuleBroken, line + ": account " + CStr(named->Column(0)) + " belongs to internal account " +
+                                    CStr(closed) + ", which is closed");
+    }
   }
 
   const int32_t currency = LongOf(values, "FCurrencyID");

@@ -19,7 +19,8 @@
 // A line names a detail account (by FAccountID, or by FAccountNumber when
 // that is 0), an existing currency (the base currency when none), a side
 // (FDC 1 debit, 0 credit) and a non-zero amount within Currency's range;
-// negative amounts are red entries.
+// negative amounts are red entries. A voucher line may not name the ledger
+// account of a closed internal account.
 #ifndef QXCGL_SUITE_BOOKS_VOUCHER_RULES_H_
 #define QXCGL_SUITE_BOOKS_VOUCHER_RULES_H_
 

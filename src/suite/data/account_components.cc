@@ -29,6 +29,11 @@ constexpr UseQuery kAccountUses[] = {
     {"SELECT l.FLedgerName FROM t_MultiLedger l WHERE l.FAccountID = ?1 OR EXISTS "
      "(SELECT 1 FROM t_MultiColumn c WHERE c.FLedgerID = l.FLedgerID AND c.FAccountID = ?1) LIMIT 1",
      "is used by multi-column ledger"},
+    {"SELECT FAcnt FROM t_Acnt WHERE FAccountID = ?1 LIMIT 1", "is the ledger account of internal account"},
+    {"SELECT FAcnt FROM t_Acnt WHERE ?1 IN (FOppAcctID, FARIntAcctID, FOutRptAcctID, FIntAcctID, FODAcctID, "
+     "FOverDueAcctID, FTransAcctID) LIMIT 1",
+     "is named by internal account"},
+    {"SELECT FNumber FROM t_SettType WHERE FAcctID = ?1 LIMIT 1", "is the account of settlement type"},
 };
 
 class AccountRules final : public KindRules {

@@ -27,6 +27,7 @@ constexpr UseQuery kCurrencyUses[] = {
     {"SELECT l.FLedgerName FROM t_MultiSubColumn s JOIN t_MultiLedger l ON l.FLedgerID = s.FLedgerID "
      "WHERE s.FCurrencyID = ?1 LIMIT 1",
      "is used by multi-column ledger"},
+    {"SELECT FAcnt FROM t_Acnt WHERE FCurrencyID = ?1 LIMIT 1", "is used by internal account"},
 };
 
 class CurrencyRules final : public KindRules {

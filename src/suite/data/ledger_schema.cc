@@ -645,8 +645,200 @@ SELECT p.*, g.FNumber AS FSPGroupNumber, g.FName AS FSPGroupName,
 FROM t_StockPlace p LEFT JOIN t_StockPlaceGroup g ON g.FSPGroupID = p.FSPGroupID;
 )sql";
 
+// Version 7: the settlement centre. Inner clients (the group's own units)
+// and outer clients, whose bank is an item of the system item class BANK;
+// internal accounts, each kept for an inner client on one detail ledger
+// account (the view joins in the ledger account's chart fields and the
+// numbers and names of the accounts, client and currency it names) with
+// the dates from which its deposit rate applies; purposes, payments,
+// settlement types tied to a ledger account, print layouts (notes) with
+// their data as an opaque value, and sub-messages in their types (types
+// users make are numbered from 1000). Amounts are Currency counts, dates
+// day numbers, as elsewhere.
+constexpr std::string_view kVersion7 = R"sql(
+CREATE TABLE t_InnerClient (
+  FInnerClientID INTEGER PRIMARY KEY,
+  FNumber        TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FNumber <> ''),
+  FName          TEXT NOT NULL DEFAULT '',
+  FBank          TEXT NOT NULL DEFAULT '',
+  FBankAcnt      TEXT NOT NULL DEFAULT '',
+  FProvince      TEXT NOT NULL DEFAULT '',
+  FCity          TEXT NOT NULL DEFAULT '',
+  FRowVersion    INTEGER NOT NULL DEFAULT 0
+);
+
+INSERT INTO t_ItemClass (FItemClassID, FNumber, FName, FName_Cht, FName_en)
+SELECT 10, 'BANK', '银行', '銀行', 'Bank'
+WHERE NOT EXISTS (SELECT 1 FROM t_ItemClass WHERE FItemClassID = 10 OR FNumber = 'BANK');
+
+CREATE TABLE t_OuterClient (
+  FOuterClientID INTEGER PRIMARY KEY,
+  FNumber        TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FNumber <> ''),
+  FName          TEXT NOT NULL DEFAULT '',
+  FAcnt          TEXT NOT NULL DEFAULT '',
+  FBankID        INTEGER NOT NULL DEFAULT 0,
+  FRowVersion    INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX t_OuterClient_bank ON t_OuterClient (FBankID);
+
+CREATE VIEW v_OuterClient AS
+SELECT o.*, b.FName AS FBankName, b.FNumber AS FBankNumber
+FROM t_OuterClient o LEFT JOIN t_Item b ON b.FItemID = o.FBankID AND b.FItemClassID = 10;
+
+CREATE TABLE t_Acnt (
+  FAcntID          INTEGER PRIMARY KEY,
+  FAcnt            TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FAcnt <> ''),
+  FAcntNo          TEXT NOT NULL DEFAULT '',
+  FAcntName        TEXT NOT NULL DEFAULT '',
+  FAccountID       INTEGER NOT NULL UNIQUE REFERENCES t_Account (FAccountID),
+  FClientID        INTEGER NOT NULL REFERENCES t_InnerClient (FInnerClientID),
+  FMinBalance      INTEGER NOT NULL DEFAULT 0,
+  FAcctID          INTEGER NOT NULL DEFAULT 0,
+  FAcctNo          TEXT NOT NULL DEFAULT '',
+  FAllowOD         INTEGER NOT NULL DEFAULT 0,
+  FBank            TEXT NOT NULL DEFAULT '',
+  FBankType        TEXT NOT NULL DEFAULT '-1',
+  FCurrencyID      INTEGER NOT NULL DEFAULT 1 REFERENCES t_Currency (FCurrencyID),
+  FDeleted         INTEGER NOT NULL DEFAULT 0,
+  FRate            REAL NOT NULL DEFAULT 0 CHECK (FRate >= 0),
+  FTZRate          REAL NOT NULL DEFAULT 0 CHECK (FTZRate >= 0),
+  FOpenDate        REAL NOT NULL,
+  FLastIntDate     REAL NOT NULL,
+  FRateType        INTEGER NOT NULL DEFAULT 3 CHECK (FRateType BETWEEN 0 AND 3),
+  FTZRateType      REAL NOT NULL DEFAULT 3 CHECK (FTZRateType BETWEEN 0 AND 3),
+  FRateDays        INTEGER NOT NULL DEFAULT 1 CHECK (FRateDays BETWEEN 0 AND 370),
+  FTZRateDays      REAL NOT NULL DEFAULT 1 CHECK (FTZRateDays BETWEEN 0 AND 370),
+  FAcctAcnt        INTEGER NOT NULL DEFAULT 0,
+  FInt             INTEGER NOT NULL DEFAULT 0,
+  FOppAcctID       INTEGER NOT NULL DEFAULT 0,
+  FARIntAcctID     INTEGER NOT NULL DEFAULT 0,
+  FOutRptAcctID    INTEGER NOT NULL DEFAULT 0,
+  FIntAcctID       INTEGER NOT NULL DEFAULT 0,
+  FODAcctID        INTEGER NOT NULL DEFAULT 0,
+  FPayIntMethod    INTEGER NOT NULL DEFAULT 0,
+  FIntTaxRateType  INTEGER NOT NULL DEFAULT 0,
+  FIntCalMethod    INTEGER NOT NULL DEFAULT 0,
+  FBankPayArea     TEXT NOT NULL DEFAULT '',
+  FIPAddress       TEXT NOT NULL DEFAULT '',
+  FComPort         TEXT NOT NULL DEFAULT '',
+  FLeaveBal        INTEGER NOT NULL DEFAULT 0,
+  FAcntStyle       INTEGER NOT NULL DEFAULT 0,
+  FMise            INTEGER NOT NULL DEFAULT 0,
+  FMiseBaseFund    INTEGER NOT NULL DEFAULT 0,
+  FMiseRate        REAL NOT NULL DEFAULT 0 CHECK (FMiseRate >= 0),
+  FMiseRateType    INTEGER NOT NULL DEFAULT 3 CHECK (FMiseRateType BETWEEN 0 AND 3),
+  FMiseRateDays    INTEGER NOT NULL DEFAULT 1 CHECK (FMiseRateDays BETWEEN 0 AND 370),
+  FOverDueAcctID   INTEGER NOT NULL DEFAULT 0,
+  FDetailID        INTEGER NOT NULL DEFAULT 0,
+  FDefaultDetailID INTEGER NOT NULL DEFAULT 0,
+  FRelFundPlan     INTEGER NOT NULL DEFAULT 0,
+  FFrameWorkID     INTEGER NOT NULL DEFAULT -1,
+  FAutoTransfer    INTEGER NOT NULL DEFAULT 0,
+  FTransBound      INTEGER NOT NULL DEFAULT 0,
+  FTransMin        INTEGER NOT NULL DEFAULT 0,
+  FTransAcctID     INTEGER NOT NULL DEFAULT 0,
+  FRowVersion      INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX t_Acnt_client ON t_Acnt (FClientID);
+
+CREATE TABLE t_AcntRate (
+  FAcntID INTEGER NOT NULL REFERENCES t_Acnt (FAcntID),
+  FDate   REAL NOT NULL,
+  FRate   REAL NOT NULL CHECK (FRate >= 0),
+  PRIMARY KEY (FAcntID, FDate)
+);
+
+CREATE VIEW v_Acnt AS
+SELECT n.*, a.FNumber, a.FLevel, a.FDetail, a.FParentID, a.FRootID, a.FGroupID, a.FDC, a.FHelperCode,
+       a.FAdjustRate, a.FContact, a.FIsCash, a.FIsBank, a.FEarnAccountID, a.FQuantities, a.FUnitGroupID,
+       a.FJournal, a.FInterest, a.FAcntType,
+       c.FNumber AS FClientNo, c.FName AS FClientName, c.FBankAcnt, c.FProvince, c.FCity,
+       cur.FName AS FCurrencyName, cur.FExchangeRate, cur.FOperator,
+       opp.FNumber AS FOppAcct, opp.FName AS FOppAcctName,
+       ar.FNumber AS FARIntAcct, ar.FName AS FARIntAcctName,
+       rpt.FNumber AS FOutRptAcct, rpt.FName AS FOutRptAcctName,
+       it.FNumber AS FIntAcct, it.FName AS FIntAcctName,
+       od.FNumber AS FODAcct, od.FName AS FODAcctName,
+       due.FNumber AS FOverDueAcctNumber, due.FName AS FOverDueAcctName,
+       tr.FNumber AS FTransAcctNumber
+FROM t_Acnt n
+LEFT JOIN t_Account a ON a.FAccountID = n.FAccountID
+LEFT JOIN t_InnerClient c ON c.FInnerClientID = n.FClientID
+LEFT JOIN t_Currency cur ON cur.FCurrencyID = n.FCurrencyID
+LEFT JOIN t_Account opp ON opp.FAccountID = n.FOppAcctID
+LEFT JOIN t_Account ar ON ar.FAccountID = n.FARIntAcctID
+LEFT JOIN t_Account rpt ON rpt.FAccountID = n.FOutRptAcctID
+LEFT JOIN t_Account it ON it.FAccountID = n.FIntAcctID
+LEFT JOIN t_Account od ON od.FAccountID = n.FODAcctID
+LEFT JOIN t_Account due ON due.FAccountID = n.FOverDueAcctID
+LEFT JOIN t_Account tr ON tr.FAccountID = n.FTransAcctID;
+
+CREATE TABLE t_Purpose (
+  FPurposeID  INTEGER PRIMARY KEY,
+  FNumber     TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FNumber <> ''),
+  FName       TEXT NOT NULL DEFAULT '',
+  FRowVersion INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE t_Pay (
+  FPayID      INTEGER PRIMARY KEY,
+  FNumber     TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FNumber <> ''),
+  FName       TEXT NOT NULL DEFAULT '',
+  FPayDate    TEXT NOT NULL DEFAULT '',
+  FPayAmount  TEXT NOT NULL DEFAULT '',
+  FSerial     TEXT NOT NULL DEFAULT '',
+  FRowVersion INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE t_SettType (
+  FItemID     INTEGER PRIMARY KEY,
+  FNumber     TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FNumber <> ''),
+  FName       TEXT NOT NULL DEFAULT '',
+  FDeleted    INTEGER NOT NULL DEFAULT 0,
+  FBrNo       TEXT NOT NULL DEFAULT '0',
+  FAcctID     INTEGER NOT NULL REFERENCES t_Account (FAccountID),
+  FRowVersion INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX t_SettType_account ON t_SettType (FAcctID);
+
+CREATE VIEW v_SettType AS
+SELECT s.*, a.FNumber AS AcctNumber, a.FName AS AcctName
+FROM t_SettType s LEFT JOIN t_Account a ON a.FAccountID = s.FAcctID;
+
+CREATE TABLE t_Note (
+  FNoteID       INTEGER PRIMARY KEY,
+  FName         TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FName <> ''),
+  FType         TEXT NOT NULL DEFAULT '',
+  FCreatorName  TEXT NOT NULL DEFAULT '',
+  FModifierName TEXT NOT NULL DEFAULT '',
+  FCreateDate   REAL,
+  FModifyDate   REAL,
+  FData,
+  FRowVersion   INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE t_SubMesType (
+  FTypeID     INTEGER PRIMARY KEY,
+  FName       TEXT NOT NULL UNIQUE COLLATE NOCASE CHECK (FName <> ''),
+  FRowVersion INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO t_Sequence (FName, FLast) VALUES ('t_SubMesType', 999);
+
+CREATE TABLE t_SubMes (
+  FItemID     INTEGER PRIMARY KEY,
+  FTypeID     INTEGER NOT NULL REFERENCES t_SubMesType (FTypeID),
+  FNumber     TEXT NOT NULL COLLATE NOCASE CHECK (FNumber <> ''),
+  FName       TEXT NOT NULL DEFAULT '',
+  FDay        INTEGER NOT NULL DEFAULT 0,
+  FSpec       TEXT NOT NULL DEFAULT '',
+  UUID        TEXT NOT NULL DEFAULT '',
+  FRowVersion INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (FTypeID, FNumber)
+);
+)sql";
+
 constexpr store::Migration kMigrations[] = {
-    {1, kVersion1}, {2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}, {6, kVersion6}};
+    {1, kVersion1}, {2, kVersion2}, {3, kVersion3}, {4, kVersion4}, {5, kVersion5}, {6, kVersion6}, {7, kVersion7}};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #ifndef QXCGL_SUITE_DATA_LEDGER_SCHEMA_H_
 #define QXCGL_SUITE_DATA_LEDGER_SCHEMA_H_
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -58,6 +59,21 @@ inline constexpr const char* kMultiColumns = "t_MultiColumn";
 inline constexpr const char* kMultiColumnView = "v_MultiColumn";
 inline constexpr const char* kMultiSubColumns = "t_MultiSubColumn";
 inline constexpr const char* kMultiSubColumnView = "v_MultiSubColumn";
+inline constexpr const char* kInnerClients = "t_InnerClient";
+inline constexpr const char* kOuterClients = "t_OuterClient";
+inline constexpr const char* kOuterClientView = "v_OuterClient";
+inline constexpr const char* kAcnts = "t_Acnt";
+inline constexpr const char* kAcntView = "v_Acnt";
+inline constexpr const char* kAcntRates = "t_AcntRate";
+inline constexpr const char* kPurposes = "t_Purpose";
+inline constexpr const char* kPays = "t_Pay";
+inline constexpr const char* kSettTypes = "t_SettType";
+inline constexpr const char* kSettTypeView = "v_SettType";
+inline constexpr const char* kNotes = "t_Note";
+inline constexpr const char* kSubMesTypes = "t_SubMesType";
+inline constexpr const char* kSubMes = "t_SubMes";
+// The item class whose items are the banks outer clients name.
+inline constexpr int32_t kBankItemClass = 10;
 // The ledger's identity: a UUID in the ledger's settings, made with the
 // ledger and never changed.
 inline constexpr std::string_view kLedgerIdSetting = "ledger id";

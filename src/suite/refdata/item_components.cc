@@ -13,6 +13,7 @@
 #include "suite/data/record_checks.h"
 #include "suite/data/record_members.h"
 #include "suite/refdata/custom_values.h"
+#include "suite/refdata/sub_mes_components.h"
 
 namespace qxcgl::refdata {
 namespace {
@@ -41,6 +42,7 @@ constexpr data::UseQuery kItemUses[] = {
     {"SELECT t.FName FROM t_VoucherTempDetail d JOIN t_VoucherTempEntry e ON e.FEntryID = d.FEntryID "
      "JOIN t_VoucherTemp t ON t.FVoucherTempID = e.FVoucherTempID WHERE d.FItemID = ?1 LIMIT 1",
      "is used by voucher template"},
+    {"SELECT FNumber FROM t_OuterClient WHERE FBankID = ?1 ORDER BY FNumber LIMIT 1", "is the bank of outer client"},
 };
 
 class ItemRules final : public data::KindRules {
@@ -160,6 +162,19 @@ std::vector<data::RecordMember> ItemReads() {
   };
 }
 
+// The members of the item update component: the items' and the
+// sub-messages'.
+std::vector<data::RecordMember> ItemWrites() {
+  using namespace data;  // NOLINT: the argument builders
+  const RecordKind* item = &ItemKind();
+  std::vector<RecordMember> writes = {
+      {"Create", MemberOp::kCreate, item, {ColumnArg("ItemClassID", "FItemClassID"), RecordArgument()}},
+      {"Update", MemberOp::kUpdate, item, {IdArg("ItemID"), RecordArgument()}},
+      {"Delete", MemberOp::kDelete, item, {IdArg("ItemID"), MachineArg(), IpArg()}}};
+  for (RecordMember& member : SubMesWrites()) writes.push_back(std::move(member));
+  return writes;
+}
+
 }  // namespace
 
 const data::RecordKind& ItemKind() {
@@ -171,6 +186,7 @@ void RegisterItemComponents() {
   using namespace data;  // NOLINT: the argument builders
   const RecordKind* item = &ItemKind();
   std::vector<RecordMember> info = ItemReads();
+  for (RecordMember& member : SubMesReads()) info.push_back(std::move(member));
   info.push_back({"ExistenceCheck", MemberOp::kExists, item,
                   {IdArg("ItemID", true), ColumnArg("ItemClassID", "FItemClassID", true),
                    ColumnArg("Number", "FNumber", true)}});
@@ -178,10 +194,10 @@ void RegisterItemComponents() {
   RegisterClass("QXSGLItem.ItemUpdate",
                 MemberComponentFactory(
                     {"ItemUpdate",
-                     {{"Create", MemberOp::kCreate, item, {ColumnArg("ItemClassID", "FItemClassID"), RecordArgument()}},
-                      {"Update", MemberOp::kUpdate, item, {IdArg("ItemID"), RecordArgument()}},
-                      {"Delete", MemberOp::kDelete, item, {IdArg("ItemID"), MachineArg(), IpArg()}}}}));
-  RegisterClass("QXCGLLocal.QXCGLItem", MemberComponentFactory({"QXCGLItem", ItemReads(), {}, true}));
+                     ItemWrites()}));
+  std::vector<RecordMember> local = ItemReads();
+  for (RecordMember& member : SubMesReads()) local.push_back(std::move(member));
+  RegisterClass("QXCGLLocal.QXCGLItem", MemberComponentFactory({"QXCGLItem", std::move(local), {}, true}));
 }
 
 }  // namespace qxcgl::refdata

@@ -9,6 +9,7 @@
 #include "suite/refdata/item_class_components.h"
 #include "suite/refdata/item_components.h"
 #include "suite/refdata/stock_place_components.h"
+#include "suite/refdata/sub_mes_components.h"
 #include "suite/refdata/unit_components.h"
 
 namespace qxcgl::refdata {
@@ -36,6 +37,7 @@ void RegisterRefdataComponents() {
   data::AddOfflineKind(UnitKind());
   data::AddOfflineKind(ItemClassKind());
   data::AddOfflineKind(ItemKind(), MarkItems);
+  AddSubMesOfflineKinds();
 }
 
 }  // namespace qxcgl::refdata
