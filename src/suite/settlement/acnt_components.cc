@@ -4,17 +4,16 @@
 #include <string>
 
 #include "qxcgl/convert.h"
-#include "qxcgl/create.h"
 #include "qxcgl/error.h"
 #include "store/errors.h"
 #include "store/filter.h"
 #include "store/rows.h"
+#include "suite/data/ledger_schema.h"
 #include "suite/data/record_checks.h"
 #include "suite/data/record_components.h"
 #include "suite/data/record_io.h"
 #include "suite/data/record_writer.h"
 #include "suite/settlement/coded_components.h"
-#include "suite/data/ledger_schema.h"
 
 namespace qxcgl::settlement {
 namespace {
@@ -274,7 +273,6 @@ data::RecordKind::Description AcntDescription() {
               Joined("FOverDueAcctName"),
               Joined("FTransAcctNumber"),
           },
-      .search_keys = {{"Acnt", "FAcnt"}},
       .rules = &rules,
   };
 }

@@ -68,7 +68,6 @@ data::RecordKind::Description InnerClientDescription() {
               Writable("FCity", VT::String, kBlank),
               Filled("FRowVersion", VT::Long),
           },
-      .search_keys = {{"Number", "FNumber"}},
       .rules = &rules,
   };
 }
@@ -94,7 +93,6 @@ data::RecordKind::Description OuterClientDescription() {
               Joined("FBankNumber"),
               Filled("FRowVersion", VT::Long),
           },
-      .search_keys = {{"Number", "FNumber"}},
       .rules = &rules,
   };
 }
