@@ -1,6 +1,8 @@
 #include "store/connection_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <utility>
 
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
@@ -85,6 +87,41 @@ class ItemReader {
   size_t pos_ = 0;
 };
 
+// "host", "host:port", "[v6 address]" or "[v6 address]:port". The port
+// defaults to 5432.
+std::pair<std::string, int> SplitServer(std::string_view source) {
+  constexpr int kDefaultPort = 5432;
+  std::string_view host = source;
+  std::string_view port;
+  if (source.front() == '[') {
+    const size_t close = source.find(']');
+    if (close == std::string_view::npos) Malformed("unterminated [ in Data Source");
+    host = source.substr(1, close - 1);
+    const std::string_view rest = source.substr(close + 1);
+    if (!rest.empty()) {
+      if (rest.front() != ':') Malformed("text follows the ] in Data Source");
+      port = rest.substr(1);
+    }
+  } else if (const size_t colon = source.rfind(':'); colon != std::string_view::npos) {
+    host = source.substr(0, colon);
+    port = source.substr(colon + 1);
+    if (host.find(':') != std::string_view::npos) {
+      Malformed("an IPv6 address in Data Source must be in [ ]");
+    }
+  }
+  host = TrimBlanks(host);
+  if (host.empty()) Malformed("no server in Data Source");
+  if (port.data() == nullptr) return {std::string(host), kDefaultPort};
+  port = TrimBlanks(port);
+  int number = 0;
+  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
+  if (port.empty() || ec != std::errc() || end != port.data() + port.size() || number < 1 ||
+      number > 65535) {
+    Malformed("the port in Data Source must be a number from 1 to 65535");
+  }
+  return {std::string(host), number};
+}
+
 }  // namespace
 
 bool NoCaseLess::operator()(std::string_view a, std::string_view b) const {
@@ -100,17 +137,53 @@ ConnectionItems ParseConnectionText(std::string_view text) {
   return ItemReader(text).ReadAll();
 }
 
+StoreLocation LocateAnyStore(std::string_view text) {
+  const ConnectionItems items = ParseConnectionText(text);
+  auto value = [&](std::string_view key) -> const std::string* {
+    const auto it = items.find(key);
+    return it != items.end() ? &it->second : nullptr;
+  };
+  StoreLocation location;
+  if (const std::string* provider = value("Provider"); provider != nullptr) {
+    if (EqualsNoCase(*provider, "PostgreSQL")) {
+      location.provider = StoreProvider::kPostgreSql;
+    } else if (!EqualsNoCase(*provider, "SQLite")) {
+      Raise(err::kInvalidCall,
+            "connection text: unsupported store provider (this build has SQLite and PostgreSQL)");
+    }
+  }
+  const std::string* source = value("Data Source");
+  if (source == nullptr || source->empty()) Raise(err::kInvalidCall, "connection text: no Data Source");
+  location.data_source = *source;
+  if (const std::string* catalog = value("Initial catalog")) location.catalog = *catalog;
+  if (const std::string* user = value("User ID")) location.user = *user;
+  if (location.provider == StoreProvider::kSqlite) return location;
+
+  const auto [host, port] = SplitServer(*source);
+  location.host = host;
+  location.port = port;
+  if (location.catalog.empty()) {
+    Raise(err::kInvalidCall, "connection text: no Initial catalog (the database)");
+  }
+  if (location.user.empty()) Raise(err::kInvalidCall, "connection text: no User ID");
+  if (const std::string* password = value("Password")) {
+    location.password = *password;
+  } else if (const std::string* pwd = value("Pwd")) {
+    location.password = *pwd;
+  }
+  return location;
+}
+
 StoreLocation LocateStore(std::string_view text) {
   const ConnectionItems items = ParseConnectionText(text);
+  if (auto it = items.find("Provider"); it != items.end() && EqualsNoCase(it->second, "PostgreSQL")) {
+    Raise(err::kInvalidCall, "connection text: a PostgreSQL ledger cannot be used here, only a "
+                             "ledger file (Provider=SQLite)");
+  }
   if (auto it = items.find("Provider"); it != items.end() && !EqualsNoCase(it->second, "SQLite")) {
     Raise(err::kInvalidCall, "connection text: unsupported store provider (this build has SQLite)");
   }
-  const auto source = items.find("Data Source");
-  if (source == items.end() || source->second.empty()) {
-    Raise(err::kInvalidCall, "connection text: no Data Source");
-  }
-  const auto catalog = items.find("Initial catalog");
-  return {source->second, catalog != items.end() ? catalog->second : std::string()};
+  return LocateAnyStore(text);
 }
 
 }  // namespace qxcgl::store

@@ -1,5 +1,7 @@
 // The connection text (props string) that names the store a call uses:
 //   Provider=SQLite;Data Source=PATH;Initial catalog=NAME;User ID=USER;Language=CHS
+//   Provider=PostgreSQL;Data Source=HOST[:PORT];Initial catalog=DATABASE;User ID=USER;
+//       Password=PASSWORD
 // Items are `key=value`, separated by `;`; the whole text may be wrapped in
 // `{}`. A value may be put in double quotes (a quote inside doubled) or in
 // braces when it holds a `;`. Keys are matched without regard to case; when
@@ -10,6 +12,7 @@
 #define QXCGL_STORE_CONNECTION_TEXT_H_
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,15 +30,35 @@ using ConnectionItems = std::map<std::string, std::string, NoCaseLess>;
 // quoted or braced value.
 ConnectionItems ParseConnectionText(std::string_view text);
 
+enum class StoreProvider { kSqlite, kPostgreSql };
+
 // The store that a connection text names.
 struct StoreLocation {
-  std::string data_source;  // the ledger file
-  std::string catalog;      // Initial catalog: the account set's name
+  StoreProvider provider = StoreProvider::kSqlite;
+  // SQLite: the ledger file. PostgreSQL: the server, as written.
+  std::string data_source;
+  // Initial catalog. SQLite: the account set's name. PostgreSQL: the
+  // database.
+  std::string catalog;
+  std::string user;  // User ID; empty when the text has none
+  // PostgreSQL only: the server's host (an IPv6 address without its
+  // brackets) and port (5432 when the text names none), and the password
+  // (Password or Pwd); without one libpq's own sources apply.
+  std::string host;
+  int port = 0;
+  std::optional<std::string> password;
 };
 
-// Raises 5 when the text is malformed, names a Provider other than SQLite
-// (no Provider means SQLite) or names no Data Source.
+// A ledger file's location. Raises 5 when the text is malformed, names a
+// Provider other than SQLite (no Provider means SQLite) or names no Data
+// Source.
 StoreLocation LocateStore(std::string_view text);
+
+// The location of a ledger of any provider this build has: SQLite, as
+// LocateStore, or PostgreSQL. Raises 5 when the text is malformed, names
+// another provider, or, for PostgreSQL, names no Data Source, a port that
+// is not a number from 1 to 65535, no Initial catalog or no User ID.
+StoreLocation LocateAnyStore(std::string_view text);
 
 }  // namespace qxcgl::store
 

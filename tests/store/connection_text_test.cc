@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "qxcgl/error.h"
 
 namespace qxcgl::store {
@@ -88,6 +91,97 @@ TEST(ConnectionTextTest, LocateStoreRefusesOtherProvidersAndMissingSource) {
       EXPECT_EQ(e.number(), err::kInvalidCall);
       EXPECT_EQ(e.description(), c.description);
     }
+  }
+}
+
+TEST(ConnectionTextTest, LocateAnyStoreReadsPostgreSqlServers) {
+  const struct {
+    const char* text;
+    const char* host;
+    int port;
+    const char* database;
+    const char* user;
+    std::optional<std::string> password;
+  } cases[] = {
+      {"Provider=PostgreSQL;Data Source=db.example;Initial catalog=AIS01;User ID=admin",
+       "db.example", 5432, "AIS01", "admin", std::nullopt},
+      {"provider=postgresql;data source=10.0.0.5:6543;initial catalog=gl;user id=u;password=p",
+       "10.0.0.5", 6543, "gl", "u", "p"},
+      {"Provider=PostgreSQL;Data Source=[::1]:5433;Initial catalog=gl;User ID=u;Pwd=q",
+       "::1", 5433, "gl", "u", "q"},
+      {"Provider=PostgreSQL;Data Source=[fe80::1];Initial catalog=gl;User ID=u", "fe80::1", 5432,
+       "gl", "u", std::nullopt},
+      {"Provider=PostgreSQL;Data Source=h;Initial catalog=gl;User ID=u;Password={a;b=c}", "h",
+       5432, "gl", "u", "a;b=c"},
+      {"Provider=PostgreSQL;Data Source=h;Initial catalog=gl;User ID=u;Password=\"x\"\"y\"", "h",
+       5432, "gl", "u", "x\"y"},
+      {"Provider=PostgreSQL;Data Source=h;Initial catalog=gl;User ID=u;Password=", "h", 5432, "gl",
+       "u", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const StoreLocation location = LocateAnyStore(c.text);
+    EXPECT_EQ(location.provider, StoreProvider::kPostgreSql);
+    EXPECT_EQ(location.host, c.host);
+    EXPECT_EQ(location.port, c.port);
+    EXPECT_EQ(location.catalog, c.database);
+    EXPECT_EQ(location.user, c.user);
+    EXPECT_EQ(location.password, c.password);
+  }
+  // SQLite texts read as they always did.
+  const StoreLocation file = LocateAnyStore("Data Source=/srv/a.db;Initial catalog=AIS01");
+  EXPECT_EQ(file.provider, StoreProvider::kSqlite);
+  EXPECT_EQ(file.data_source, "/srv/a.db");
+  EXPECT_EQ(file.catalog, "AIS01");
+}
+
+TEST(ConnectionTextTest, BadPostgreSqlTextsAreRefusedWithoutQuotingThem) {
+  const struct {
+    const char* text;
+    const char* description;
+  } cases[] = {
+      {"Provider=PostgreSQL;Initial catalog=gl;User ID=u;Password={se;cret}",
+       "connection text: no Data Source"},
+      {"Provider=PostgreSQL;Data Source=h:;Initial catalog=gl;User ID=u;Password={se;cret}",
+       "connection text: the port in Data Source must be a number from 1 to 65535"},
+      {"Provider=PostgreSQL;Data Source=h:se;Initial catalog=gl;User ID=u;Password=se",
+       "connection text: the port in Data Source must be a number from 1 to 65535"},
+      {"Provider=PostgreSQL;Data Source=h:65536;Initial catalog=gl;User ID=u;Password={se;cret}",
+       "connection text: the port in Data Source must be a number from 1 to 65535"},
+      {"Provider=PostgreSQL;Data Source=::1;Initial catalog=gl;User ID=u;Password={se;cret}",
+       "connection text: an IPv6 address in Data Source must be in [ ]"},
+      {"Provider=PostgreSQL;Data Source=[::1;Initial catalog=gl;User ID=u;Password={se;cret}",
+       "connection text: unterminated [ in Data Source"},
+      {"Provider=PostgreSQL;Data Source=:5432;Initial catalog=gl;User ID=u;Password={se;cret}",
+       "connection text: no server in Data Source"},
+      {"Provider=PostgreSQL;Data Source=h;User ID=u;Password={se;cret}",
+       "connection text: no Initial catalog (the database)"},
+      {"Provider=PostgreSQL;Data Source=h;Initial catalog=gl;Password={se;cret}",
+       "connection text: no User ID"},
+      {"Provider=Oracle;Data Source=h;Password={se;cret}",
+       "connection text: unsupported store provider (this build has SQLite and PostgreSQL)"},
+      {"Provider=PostgreSQL;Data Source=h;Password={se;cret", "connection text: unterminated braced value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      LocateAnyStore(c.text);
+      ADD_FAILURE() << "located";
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(e.number(), err::kInvalidCall);
+      EXPECT_EQ(e.description(), c.description);
+    }
+  }
+}
+
+TEST(ConnectionTextTest, LocateStoreKeepsToLedgerFiles) {
+  try {
+    LocateStore("Provider=PostgreSQL;Data Source=h;Initial catalog=gl;User ID=u;Password=secret");
+    ADD_FAILURE() << "located";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.number(), err::kInvalidCall);
+    EXPECT_EQ(e.description().find("secret"), std::string::npos);
+    EXPECT_NE(e.description().find("PostgreSQL"), std::string::npos);
   }
 }
 

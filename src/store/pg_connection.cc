@@ -1,0 +1,680 @@
+#include "store/pg_connection.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "qxcgl/error.h"
+#include "store/errors.h"
+#include "store/pg_error.h"
+
+namespace qxcgl::store {
+
+namespace {
+
+// At most this many statements stay prepared on the server per connection.
+constexpr size_t kMaxCachedStatements = 64;
+
+// Type oids of the built-in types; the server's catalog fixes them.
+constexpr Oid kBoolOid = 16;
+constexpr Oid kByteaOid = 17;
+constexpr Oid kInt8Oid = 20;
+constexpr Oid kInt2Oid = 21;
+constexpr Oid kInt4Oid = 23;
+constexpr Oid kTextOid = 25;
+constexpr Oid kFloat4Oid = 700;
+constexpr Oid kFloat8Oid = 701;
+constexpr Oid kNumericOid = 1700;
+
+// The savepoint that surrounds each statement run inside a transaction.
+constexpr const char* kStatementSavepoint = "qxcgl_statement";
+
+struct ResultDeleter {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// The server's notices (a table that already exists, a rollback outside a
+// transaction) are not errors, and a library prints nothing.
+void IgnoreNotice(void*, const char*) {}
+
+// One bound parameter in the form the server reads.
+struct Parameter {
+  Oid type = 0;  // 0: NULL, of the type the server infers
+  bool null = true;
+  std::string bytes;  // binary format; numeric travels as text
+  int format = 1;
+};
+
+std::string BigEndian(uint64_t v) {
+  std::string out(8, '\0');
+  for (int i = 7; i >= 0; --i) {
+    out[static_cast<size_t>(i)] = static_cast<char>(v & 0xff);
+    v >>= 8;
+  }
+  return out;
+}
+
+Parameter Int8(int64_t v) { return {kInt8Oid, false, BigEndian(static_cast<uint64_t>(v)), 1}; }
+Parameter Float8(double v) { return {kFloat8Oid, false, BigEndian(std::bit_cast<uint64_t>(v)), 1}; }
+
+// mantissa * 10^-scale as exact numeric text, "-12.3400" for {-123400, 4}.
+std::string DecimalText(Decimal d) {
+  const bool negative = d.mantissa < 0;
+  // The magnitude as unsigned, so that the smallest int64 has one too.
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(d.mantissa)
+                                : static_cast<uint64_t>(d.mantissa);
+  std::string digits = std::to_string(magnitude);
+  if (digits.size() <= d.scale) digits.insert(0, d.scale + 1 - digits.size(), '0');
+  if (d.scale > 0) digits.insert(digits.size() - d.scale, 1, '.');
+  return negative ? "-" + digits : digits;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+class PgConnection;
+
+class PgStatement final : public Statement {
+ public:
+  PgStatement(PgConnection& connection, PgStatementText text)
+      : connection_(connection), text_(std::move(text)),
+        parameters_(static_cast<size_t>(text_.parameters)) {}
+
+  void Bind(int index, const Variant& value) override;
+  bool Step() override;
+  void Reset() override {
+    result_.reset();
+    row_ = -1;
+    done_ = false;
+  }
+  int ColumnCount() const override { return PQnfields(Shape()); }
+  std::string ColumnName(int index) const override;
+  Variant Column(int index) const override;
+
+ private:
+  std::vector<Oid> Types() const;
+  // The result, or before the first run the statement's description: what
+  // the column calls read.
+  const PGresult* Shape() const;
+
+  PgConnection& connection_;
+  PgStatementText text_;
+  std::vector<Parameter> parameters_;
+  Result result_;
+  mutable Result description_;
+  int row_ = -1;
+  bool done_ = false;  // the last Step returned false
+};
+
+class PgConnection final : public Connection {
+ public:
+  PgConnection(PGconn* conn, std::string name) : conn_(conn), name_(std::move(name)) {}
+  ~PgConnection() override { PQfinish(conn_); }
+
+  std::unique_ptr<Statement> Prepare(std::string_view sql) override {
+    return std::make_unique<PgStatement>(*this, RewritePlaceholders(sql));
+  }
+  void Exec(std::string_view sql) override;
+  int64_t LastInsertId() const override;
+  int64_t Changes() const override { return changes_; }
+  int SchemaVersion() override;
+  void SetSchemaVersion(int version) override;
+  const std::string& name() const override { return name_; }
+  bool ReadOnly() const override { return read_only_; }
+
+  void ReadSessionState();
+  Result Run(const std::string& sql, const std::vector<Parameter>& parameters,
+             const std::vector<Oid>& types);
+  Result Describe(const std::string& sql, const std::vector<Oid>& types);
+
+ protected:
+  void BeginOuter(TransactionMode mode) override;
+  void CommitOuter() override;
+  void RollbackOuter() noexcept override;
+
+ private:
+  // Reconnects after a lost connection; raises while a transaction that
+  // the connection lost is still open.
+  void EnsureUsable();
+  // Raises for a failed result (null: libpq could not send or receive).
+  void Check(const PGresult* result);
+  [[noreturn]] void Lost();
+  // The server's name of the statement prepared for sql with types.
+  const std::string& Prepared(const std::string& sql, const std::vector<Oid>& types);
+  // Runs step; inside a transaction a failure undoes only what step did.
+  template <typename Step>
+  Result Guarded(Step step);
+  void RecordChanges(const PGresult* result);
+
+  PGconn* conn_;
+  std::string name_;
+  bool read_only_ = false;
+  // Statement names on the server, by SQL text and parameter types.
+  std::unordered_map<std::string, std::string> prepared_;
+  uint64_t next_statement_ = 0;
+  int64_t changes_ = 0;
+  bool in_transaction_ = false;    // an outermost transaction is open
+  bool transaction_lost_ = false;  // ... and died with the connection
+  bool needs_reset_ = false;
+};
+
+// --- PgStatement ---
+
+void PgStatement::Bind(int index, const Variant& value) {
+  if (index < 1 || static_cast<size_t>(index) > parameters_.size()) {
+    Raise(kStoreFailure, "store error in " + connection_.name() + ": the statement has no parameter " +
+                             std::to_string(index));
+  }
+  Parameter& p = parameters_[static_cast<size_t>(index - 1)];
+  switch (value.type()) {
+    case VT::Empty:
+    case VT::Null:
+      p = Parameter{};
+      return;
+    case VT::Boolean:
+      p = Int8(value.AsBool() ? 1 : 0);
+      return;
+    case VT::Byte:
+      p = Int8(value.AsByte());
+      return;
+    case VT::Integer:
+      p = Int8(value.AsInteger());
+      return;
+    case VT::Long:
+      p = Int8(value.AsLong());
+      return;
+    case VT::Currency:
+      p = Int8(value.AsCurrency().scaled);
+      return;
+    case VT::Single:
+      p = Float8(value.AsSingle());
+      return;
+    case VT::Double:
+      p = Float8(value.AsDouble());
+      return;
+    case VT::Date:
+      p = Float8(value.AsDate().days);
+      return;
+    case VT::Decimal:
+      // Exact: a 64-bit count read back as a Decimal is written back whole.
+      p = Parameter{kNumericOid, false, DecimalText(value.AsDecimal()), 0};
+      return;
+    case VT::String:
+      if (value.AsString().find('\0') != std::string::npos) {
+        Raise(err::kTypeMismatch, "text holding a NUL character cannot be stored in this ledger");
+      }
+      p = Parameter{kTextOid, false, value.AsString(), 1};
+      return;
+    case VT::ByteArray: {
+      const std::vector<uint8_t>& bytes = value.AsBytes();
+      p = Parameter{kByteaOid, false, std::string(bytes.begin(), bytes.end()), 1};
+      return;
+    }
+    default:
+      Raise(err::kTypeMismatch, "a value of this kind cannot be stored");
+  }
+}
+
+std::vector<Oid> PgStatement::Types() const {
+  std::vector<Oid> types;
+  types.reserve(parameters_.size());
+  for (const Parameter& p : parameters_) types.push_back(p.type);
+  return types;
+}
+
+bool PgStatement::Step() {
+  // A finished statement runs again, as on SQLite.
+  if (done_) Reset();
+  if (result_ == nullptr) result_ = connection_.Run(text_.sql, parameters_, Types());
+  ++row_;
+  done_ = row_ >= PQntuples(result_.get());
+  return !done_;
+}
+
+const PGresult* PgStatement::Shape() const {
+  if (result_ != nullptr) return result_.get();
+  if (description_ == nullptr) description_ = connection_.Describe(text_.sql, Types());
+  return description_.get();
+}
+
+std::string PgStatement::ColumnName(int index) const {
+  const char* name = PQfname(Shape(), index);
+  return name != nullptr ? name : "";
+}
+
+Variant PgStatement::Column(int index) const {
+  const PGresult* r = result_.get();
+  if (r == nullptr || row_ < 0 || row_ >= PQntuples(r) || index < 0 || index >= PQnfields(r) ||
+      PQgetisnull(r, row_, index)) {
+    return Variant::Null();
+  }
+  const char* text = PQgetvalue(r, row_, index);
+  const size_t size = static_cast<size_t>(PQgetlength(r, row_, index));
+  switch (PQftype(r, index)) {
+    case kInt2Oid:
+    case kInt4Oid:
+    case kInt8Oid: {
+      int64_t v = 0;
+      std::from_chars(text, text + size, v);
+      if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+        return Variant(static_cast<int32_t>(v));
+      }
+      return Variant(Decimal{v, 0});
+    }
+    case kFloat4Oid:
+    case kFloat8Oid:
+    case kNumericOid: {
+      // The server writes floats in their shortest exact form
+      // (extra_float_digits), so the double read is the one stored.
+      double v = 0;
+      std::from_chars(text, text + size, v);
+      return Variant(v);
+    }
+    case kBoolOid:
+      return Variant(int32_t{text[0] == 't' ? 1 : 0});
+    case kByteaOid: {
+      // Hex output (bytea_output=hex): "\x" and two digits a byte.
+      std::vector<uint8_t> bytes;
+      if (size >= 2) bytes.reserve((size - 2) / 2);
+      for (size_t i = 2; i + 1 < size; i += 2) {
+        bytes.push_back(static_cast<uint8_t>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1])));
+      }
+      return Variant(std::move(bytes));
+    }
+    default:
+      return Variant(std::string(text, size));
+  }
+}
+
+// --- PgConnection ---
+
+void PgConnection::ReadSessionState() {
+  Result r(PQexec(conn_, "SHOW transaction_read_only"));
+  Check(r.get());
+  read_only_ = PQntuples(r.get()) == 1 && std::strcmp(PQgetvalue(r.get(), 0, 0), "on") == 0;
+}
+
+void PgConnection::EnsureUsable() {
+  if (needs_reset_ || PQstatus(conn_) != CONNECTION_OK) {
+    PQreset(conn_);
+    // The server's prepared statements ended with the old session.
+    prepared_.clear();
+    needs_reset_ = PQstatus(conn_) != CONNECTION_OK;
+    if (needs_reset_) {
+      std::string message = PQerrorMessage(conn_);
+      while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+        message.pop_back();
+      }
+      Raise(kStoreFailure, "cannot reach the ledger server again: " + name_ + ": " +
+                               message.substr(0, message.find('\n')));
+    }
+  }
+  if (transaction_lost_) RaiseConnectionLost(name_, true);
+}
+
+void PgConnection::Lost() {
+  needs_reset_ = true;
+  transaction_lost_ = in_transaction_;
+  RaiseConnectionLost(name_, in_transaction_);
+}
+
+void PgConnection::Check(const PGresult* result) {
+  if (result == nullptr) {
+    if (PQstatus(conn_) != CONNECTION_OK) Lost();
+    Raise(kStoreFailure, "store error in " + name_ + ": out of memory");
+  }
+  switch (PQresultStatus(result)) {
+    case PGRES_COMMAND_OK:
+    case PGRES_TUPLES_OK:
+    case PGRES_EMPTY_QUERY:
+      return;
+    default:
+      break;
+  }
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  if (PQstatus(conn_) != CONNECTION_OK || (state != nullptr && IsConnectionLostState(state))) {
+    Lost();
+  }
+  RaisePgError(result, PQerrorMessage(conn_), name_);
+}
+
+void PgConnection::RecordChanges(const PGresult* result) {
+  const std::string_view status = PQcmdStatus(const_cast<PGresult*>(result));
+  if (status.starts_with("INSERT ") || status.starts_with("UPDATE ") ||
+      status.starts_with("DELETE ") || status.starts_with("MERGE ")) {
+    const char* tuples = PQcmdTuples(const_cast<PGresult*>(result));
+    int64_t count = 0;
+    std::from_chars(tuples, tuples + std::strlen(tuples), count);
+    changes_ = count;
+  }
+}
+
+template <typename Step>
+Result PgConnection::Guarded(Step step) {
+  EnsureUsable();
+  if (!in_transaction_) return step();
+  Result begin(PQexec(conn_, (std::string("SAVEPOINT ") + kStatementSavepoint).c_str()));
+  Check(begin.get());
+  try {
+    Result result = step();
+    Result end(PQexec(conn_, (std::string("RELEASE ") + kStatementSavepoint).c_str()));
+    Check(end.get());
+    return result;
+  } catch (...) {
+    if (!needs_reset_) {
+      Result undo(PQexec(conn_, (std::string("ROLLBACK TO ") + kStatementSavepoint + "; RELEASE " +
+                                 kStatementSavepoint).c_str()));
+    }
+    throw;
+  }
+}
+
+const std::string& PgConnection::Prepared(const std::string& sql, const std::vector<Oid>& types) {
+  std::string key = sql;
+  key += '\0';
+  for (Oid type : types) key += std::to_string(type) + ",";
+  if (auto it = prepared_.find(key); it != prepared_.end()) return it->second;
+  if (prepared_.size() >= kMaxCachedStatements) {
+    // A statement that cannot be freed (the transaction failed) stays on
+    // the server until the session ends; that costs only memory.
+    Result freed(PQexec(conn_, ("DEALLOCATE " + prepared_.begin()->second).c_str()));
+    prepared_.erase(prepared_.begin());
+  }
+  std::string statement = "qxcgl_s" + std::to_string(next_statement_++);
+  Result r(PQprepare(conn_, statement.c_str(), sql.c_str(), static_cast<int>(types.size()),
+                     types.data()));
+  Check(r.get());
+  return prepared_.emplace(std::move(key), std::move(statement)).first->second;
+}
+
+Result PgConnection::Run(const std::string& sql, const std::vector<Parameter>& parameters,
+                         const std::vector<Oid>& types) {
+  return Guarded([&] {
+    const std::string& statement = Prepared(sql, types);
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const Parameter& p : parameters) {
+      values.push_back(p.null ? nullptr : p.bytes.c_str());
+      lengths.push_back(static_cast<int>(p.bytes.size()));
+      formats.push_back(p.format);
+    }
+    Result r(PQexecPrepared(conn_, statement.c_str(), static_cast<int>(parameters.size()),
+                            values.data(), lengths.data(), formats.data(), 0));
+    Check(r.get());
+    RecordChanges(r.get());
+    return r;
+  });
+}
+
+Result PgConnection::Describe(const std::string& sql, const std::vector<Oid>& types) {
+  return Guarded([&] {
+    Result r(PQdescribePrepared(conn_, Prepared(sql, types).c_str()));
+    Check(r.get());
+    return r;
+  });
+}
+
+void PgConnection::Exec(std::string_view sql) {
+  EnsureUsable();
+  Result r(PQexec(conn_, std::string(sql).c_str()));
+  Check(r.get());
+  RecordChanges(r.get());
+}
+
+int64_t PgConnection::LastInsertId() const {
+  // The server gives rows no implicit id; a statement that needs the key
+  // of a new row reads it with INSERT ... RETURNING.
+  Raise(kStoreFailure, "store error in " + name_ +
+                           ": the id of an inserted row is not supported on a PostgreSQL ledger "
+                           "(use INSERT ... RETURNING)");
+}
+
+int PgConnection::SchemaVersion() {
+  std::unique_ptr<Statement> exists =
+      Prepare("SELECT to_regclass('qxcgl_schema_version') IS NOT NULL");
+  if (!exists->Step() || exists->Column(0).AsLong() == 0) return 0;
+  std::unique_ptr<Statement> stmt = Prepare("SELECT version FROM qxcgl_schema_version");
+  return stmt->Step() ? stmt->Column(0).AsLong() : 0;
+}
+
+void PgConnection::SetSchemaVersion(int version) {
+  // One row: the key column can only be true.
+  Exec("CREATE TABLE IF NOT EXISTS qxcgl_schema_version ("
+       "one boolean PRIMARY KEY DEFAULT true CHECK (one), version integer NOT NULL);"
+       "INSERT INTO qxcgl_schema_version (version) VALUES (" + std::to_string(version) +
+       ") ON CONFLICT (one) DO UPDATE SET version = excluded.version");
+}
+
+void PgConnection::BeginOuter(TransactionMode mode) {
+  // A write transaction sees each statement's latest committed data and
+  // waits on the rows it changes; a read transaction keeps one snapshot
+  // and may still write (a conflicting write then raises kStoreBusy).
+  Exec(mode == TransactionMode::kWrite ? "BEGIN ISOLATION LEVEL READ COMMITTED"
+                                       : "BEGIN ISOLATION LEVEL REPEATABLE READ");
+  in_transaction_ = true;
+}
+
+void PgConnection::CommitOuter() {
+  EnsureUsable();
+  Result r(PQexec(conn_, "COMMIT"));
+  if (r == nullptr || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+    const char* state = r != nullptr ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+    if (PQstatus(conn_) != CONNECTION_OK || (state != nullptr && IsConnectionLostState(state))) {
+      needs_reset_ = true;
+      transaction_lost_ = true;
+      Raise(kStoreFailure,
+            "the connection to the ledger server was lost while committing; whether the "
+            "transaction was stored is unknown: " + name_);
+    }
+    Check(r.get());
+  }
+  // The server answers COMMIT of a failed transaction by rolling it back.
+  if (std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
+    Raise(kStoreFailure, "an earlier error ended the transaction; nothing was stored: " + name_);
+  }
+  in_transaction_ = false;
+}
+
+void PgConnection::RollbackOuter() noexcept {
+  if (!needs_reset_ && PQstatus(conn_) == CONNECTION_OK &&
+      PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+    Result r(PQexec(conn_, "ROLLBACK"));
+  }
+  in_transaction_ = false;
+  transaction_lost_ = false;
+}
+
+// Newlines of a libpq message as spaces, the password (should the message
+// ever echo it) as asterisks.
+std::string CleanMessage(std::string message, const std::optional<std::string>& password) {
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  for (char& c : message) {
+    if (c == '\n' || c == '\t') c = ' ';
+  }
+  if (password && !password->empty()) {
+    for (size_t at = message.find(*password); at != std::string::npos;
+         at = message.find(*password, at + 3)) {
+      message.replace(at, password->size(), "***");
+    }
+  }
+  return message;
+}
+
+}  // namespace
+
+namespace {
+
+bool IsIdentifierChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the dollar-quote tag ("$$", "$tag$") at sql[at], 0 when
+// none starts there (a `$1` parameter is no tag).
+size_t DollarTag(std::string_view sql, size_t at) {
+  size_t end = at + 1;
+  if (end < sql.size() && IsDigit(sql[end])) return 0;
+  while (end < sql.size() && IsIdentifierChar(sql[end]) && sql[end] != '$') ++end;
+  return end < sql.size() && sql[end] == '$' ? end - at + 1 : 0;
+}
+
+}  // namespace
+
+PgStatementText RewritePlaceholders(std::string_view sql) {
+  PgStatementText out;
+  out.sql.reserve(sql.size() + 8);
+  size_t i = 0;
+  // Copies from i up to (not including) end.
+  auto copy_to = [&](size_t end) {
+    end = std::min(end, sql.size());
+    out.sql.append(sql.substr(i, end - i));
+    i = end;
+  };
+  while (i < sql.size()) {
+    const char c = sql[i];
+    const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
+    if (c == '\'') {
+      // E'...' takes backslash escapes; in a plain literal a backslash is
+      // plain (standard_conforming_strings). '' is a quote in both.
+      const bool escapes = i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') &&
+                           (i < 2 || !IsIdentifierChar(sql[i - 2]));
+      size_t j = i + 1;
+      while (j < sql.size()) {
+        if (escapes && sql[j] == '\\') {
+          j += 2;
+        } else if (sql[j] == '\'') {
+          if (j + 1 < sql.size() && sql[j + 1] == '\'') {
+            j += 2;
+          } else {
+            break;
+          }
+        } else {
+          ++j;
+        }
+      }
+      copy_to(j + 1);
+    } else if (c == '"') {
+      size_t j = i + 1;
+      while (j < sql.size() && !(sql[j] == '"' && (j + 1 >= sql.size() || sql[j + 1] != '"'))) {
+        j += sql[j] == '"' ? 2 : 1;
+      }
+      copy_to(j + 1);
+    } else if (c == '-' && next == '-') {
+      copy_to(sql.find('\n', i));
+    } else if (c == '/' && next == '*') {
+      // Block comments nest.
+      size_t j = i + 2;
+      int depth = 1;
+      while (j < sql.size() && depth > 0) {
+        if (sql[j] == '/' && j + 1 < sql.size() && sql[j + 1] == '*') {
+          ++depth;
+          j += 2;
+        } else if (sql[j] == '*' && j + 1 < sql.size() && sql[j + 1] == '/') {
+          --depth;
+          j += 2;
+        } else {
+          ++j;
+        }
+      }
+      copy_to(j);
+    } else if (c == '$' && (i == 0 || !IsIdentifierChar(sql[i - 1])) && DollarTag(sql, i) > 0) {
+      const size_t tag_size = DollarTag(sql, i);
+      const std::string_view tag = sql.substr(i, tag_size);
+      const size_t close = sql.find(tag, i + tag_size);
+      copy_to(close == std::string_view::npos ? sql.size() : close + tag_size);
+    } else if (c == '?') {
+      size_t j = i + 1;
+      while (j < sql.size() && IsDigit(sql[j])) ++j;
+      int number = 0;
+      if (j > i + 1) {
+        std::from_chars(sql.data() + i + 1, sql.data() + j, number);
+        if (number < 1 || number > 65535) {
+          Raise(kStoreFailure, "a parameter number must be between ?1 and ?65535");
+        }
+      } else {
+        number = out.parameters + 1;
+      }
+      out.parameters = std::max(out.parameters, number);
+      out.sql += '$' + std::to_string(number);
+      i = j;
+    } else {
+      out.sql += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// "host:port", an IPv6 address in brackets.
+std::string HostAndPort(const PgLocation& location) {
+  const bool v6 = location.host.find(':') != std::string::npos;
+  return (v6 ? "[" + location.host + "]" : location.host) + ":" + std::to_string(location.port);
+}
+
+}  // namespace
+
+std::string PgLedgerName(const PgLocation& location) {
+  return location.user + "@" + HostAndPort(location) + "/" + location.database;
+}
+
+std::unique_ptr<Connection> OpenPgConnection(const PgLocation& location) {
+  const std::string port = std::to_string(location.port);
+  std::vector<const char*> keys;
+  std::vector<const char*> values;
+  auto add = [&](const char* key, const std::string& value) {
+    if (value.empty()) return;  // libpq's default applies
+    keys.push_back(key);
+    values.push_back(value.c_str());
+  };
+  add("host", location.host);
+  add("port", port);
+  add("dbname", location.database);
+  add("user", location.user);
+  if (location.password) add("password", *location.password);
+  const std::string encoding = "UTF8";
+  const std::string application = "qxcgl";
+  const std::string timeout = "10";
+  // Floats in their shortest exact text and bytea in hex, which Column
+  // reads; backslashes in plain literals are plain, which the placeholder
+  // rewriting assumes.
+  const std::string options =
+      "-c extra_float_digits=3 -c bytea_output=hex -c standard_conforming_strings=on";
+  add("client_encoding", encoding);
+  add("application_name", application);
+  add("connect_timeout", timeout);
+  add("options", options);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+
+  // expand_dbname 0: a database name is only ever a name, never settings.
+  PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+  if (conn == nullptr) Raise(kStoreFailure, "cannot connect to the ledger server: out of memory");
+  if (PQstatus(conn) != CONNECTION_OK) {
+    const std::string message = CleanMessage(PQerrorMessage(conn), location.password);
+    PQfinish(conn);
+    Raise(kStoreFailure, "cannot connect to the ledger database " + location.database + " on " +
+                             HostAndPort(location) + " as user " + location.user + ": " + message);
+  }
+  PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
+  auto connection = std::make_unique<PgConnection>(conn, PgLedgerName(location));
+  connection->ReadSessionState();
+  return connection;
+}
+
+}  // namespace qxcgl::store

@@ -1,0 +1,74 @@
+// The PostgreSQL implementation of the store interface, on libpq.
+//
+// Values follow the rules of connection.h. Parameters are sent with explicit
+// types: Byte, Integer, Long, Boolean and Currency as int8; Single, Double
+// and Date as float8; String as text; a byte array as bytea; Null and Empty
+// as NULL of the type the server infers. A Decimal is sent exactly, as
+// numeric: a float8 column stores it as its nearest double, as the SQLite
+// engine does, while an integer column gets a 64-bit count (which reads back
+// as a Decimal) back whole rather than rounded through a double. Text cannot
+// hold a NUL character on this engine: binding one raises 13.
+// Reading: int2/int4/int8 come back as Long, or as an exact Decimal of scale
+// 0 beyond 32 bits; float4/float8/numeric as Double; bool as Long 0/1;
+// text-like columns as String; bytea as a byte array; NULL as Null. A column
+// of any other type (a timestamp, a date, ...) comes back as its text.
+//
+// `?` and `?N` placeholders are rewritten to `$N` outside string literals,
+// quoted identifiers and comments. A statement is prepared on the server at
+// its first run, once per distinct text and kinds of bound values, and the
+// prepared statement is kept for the connection's life (up to a limit).
+//
+// Inside a transaction a failed statement undoes only its own work (a
+// savepoint surrounds it), as on SQLite, so the transaction can go on. Text
+// run by Exec gets no such savepoint: its failure leaves the transaction
+// failed, and it must be rolled back.
+//
+// A lost connection (the server went away or ended the session) raises
+// kStoreFailure "the connection to the ledger server was lost"; any open
+// transaction is gone with it, and every statement raises the same until
+// the transaction is rolled back. The next call after that reconnects.
+#ifndef QXCGL_STORE_PG_CONNECTION_H_
+#define QXCGL_STORE_PG_CONNECTION_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/connection.h"
+
+namespace qxcgl::store {
+
+constexpr int kDefaultPgPort = 5432;
+
+// Where a ledger on a PostgreSQL server is.
+struct PgLocation {
+  std::string host;
+  int port = kDefaultPgPort;
+  std::string database;
+  std::string user;
+  // When absent, libpq's own sources apply (PGPASSWORD, ~/.pgpass).
+  std::optional<std::string> password;
+};
+
+// SQL text for the server: `?` and `?N` placeholders as `$N`. A bare `?`
+// takes the number after the highest one so far, as on SQLite.
+struct PgStatementText {
+  std::string sql;
+  int parameters = 0;  // the highest parameter number
+};
+// Leaves string literals ('...', E'...', $tag$...$tag$), quoted identifiers
+// and comments as they are. Raises kStoreFailure for `?0`.
+PgStatementText RewritePlaceholders(std::string_view sql);
+
+// "USER@HOST:PORT/DATABASE": how messages name the ledger.
+std::string PgLedgerName(const PgLocation& location);
+
+// Connects to the database. Raises kStoreFailure, naming host, port,
+// database and user (never the password), when the server cannot be
+// reached, refuses the login or has no such database.
+std::unique_ptr<Connection> OpenPgConnection(const PgLocation& location);
+
+}  // namespace qxcgl::store
+
+#endif  // QXCGL_STORE_PG_CONNECTION_H_
