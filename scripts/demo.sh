@@ -140,6 +140,19 @@ run balances
 step "The balances of 1122 by customer"
 run balances --by 01
 
+step "The settlement centre: inner clients, and the internal account A001 that 一分公司 keeps on 201101"
+run innerclients list
+run acnts list
+new --date "$year-01-15" --line "100201 D 200000 一分公司存入" --line "201101 C 200000 一分公司存入"
+run --user li vouchers check 12
+run --user li vouchers post 12
+
+step "An internal account with a balance cannot be closed"
+run acnts destroy A001 || echo "(exit status $?)"
+
+step "The interest A001 has earned by the end of January (1.5% a year)"
+run interest --to "$year-01-31"
+
 step "Close January, and verify the whole ledger"
 run --user li close
 run check

@@ -13,6 +13,9 @@ const std::vector<Verb>& Commands() {
       StockPlacesCommand(), ProfileCommand(),         PeriodsCommand(),     PeriodCommand(),
       UsersCommand(),      VouchersCommand(),         GroupsCommand(),      TemplatesCommand(),
       BalancesCommand(),   LedgersCommand(),          CloseCommand(),       CheckCommand(),
+      AcntsCommand(), InnerClientsCommand(), OuterClientsCommand(), PurposesCommand(), PaysCommand(),
+      SettTypesCommand(), NotesCommand(), SubMesTypesCommand(), SubMesCommand(),
+      InterestCommand(),
       OfflineCommand(),    TypelibCommand(),
   };
   return commands;

@@ -39,6 +39,16 @@ Verb LedgersCommand();
 Verb BalancesCommand();
 Verb CloseCommand();
 Verb CheckCommand();
+Verb InterestCommand();
+Verb AcntsCommand();
+Verb InnerClientsCommand();
+Verb OuterClientsCommand();
+Verb PurposesCommand();
+Verb PaysCommand();
+Verb SettTypesCommand();
+Verb NotesCommand();
+Verb SubMesTypesCommand();
+Verb SubMesCommand();
 
 }  // namespace qxcgl::cli
 

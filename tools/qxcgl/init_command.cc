@@ -1,4 +1,5 @@
 // qxcgl init PATH [--sample] [--year Y] [--company NAME]
+#include <filesystem>
 #include <iostream>
 
 #include "commands.h"
@@ -6,6 +7,7 @@
 #include "qxcgl/ledger.h"
 #include "qxcgl/qxcgl.h"
 #include "session.h"
+#include "settlement_sample.h"
 
 namespace qxcgl::cli {
 namespace {
@@ -18,6 +20,16 @@ void Init(const GlobalOptions& global, const Args& args) {
   const std::string user = SessionUser(global, args.usage());
   Initialize();
   CreateLedger(path, "", sample, year, args.Value("--company"), user);
+  if (sample) {
+    // The sample is whole or the ledger is not made.
+    try {
+      LoginToLedger(path, user);
+      AddSettlementSample();
+    } catch (...) {
+      std::filesystem::remove(path);
+      throw;
+    }
+  }
   NoteChangeStored();
   std::cout << "Created ledger " << path << (sample ? " with the sample chart" : "") << "\n";
 }
@@ -29,7 +41,7 @@ Verb InitCommand() {
       .name = "init",
       .summary = "create a ledger",
       .operands = {{"PATH", "the new ledger file (an existing file is refused)"}},
-      .options = {{"--sample", "", "add a small chart of accounts"},
+      .options = {{"--sample", "", "add a small chart of accounts and settlement-centre records"},
                   {"--year", "Y", "the ledger's current year, 1900 to 9998 (default: this year)", ValueKind::kWhole},
                   {"--company", "NAME", "the company's name"}},
       .run = Init,

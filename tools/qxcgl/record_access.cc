@@ -97,13 +97,16 @@ void RecordKind::CheckKeyFree(Records& records, Object& record) const {
   const std::string key = KeyOf(record);
   const int32_t holder = CLng(Call(Variant(records.set), "ExistenceCheck", {Omitted(), Variant(key)}));
   if (holder != 0 && holder != IdOf(record)) {
-    Raise(err::kDuplicateKey, "the " + ToLower(key_member()) + " " + key + " belongs to another " + d_.noun);
+    Raise(err::kDuplicateKey, "the " + ToLower(key_operand()) + " " + key + " belongs to another " + d_.noun);
   }
 }
 
 void RecordKind::Visit(Records& records, const RecordVisitor& visit) const {
-  Call(Variant(records.set), "Refresh");
-  for (const Variant& item : Each(Variant(records.set))) visit(*ObjectOf(item, *this));
+  const Variant set(records.set);
+  Call(set, "Refresh");
+  // Some sets answer their enumerator only to NewEnum called by name.
+  const bool by_name = d_.set_info != nullptr && d_.set_info->Find("NewEnum", CallKind::Method) != nullptr;
+  for (const Variant& item : Each(by_name ? Call(set, "NewEnum") : set)) visit(*ObjectOf(item, *this));
 }
 
 DictionaryPtr RecordKind::FieldsOf(Object& record) const {

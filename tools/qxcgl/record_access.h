@@ -49,6 +49,13 @@ struct ExtraField {
   std::string key;
 };
 
+// An operand of `add` and the member its value is written to.
+struct AddOperand {
+  std::string name;  // "LEDGER_ACCOUNT"
+  std::string member;
+  std::string help;
+};
+
 // One command's hold on the records of a kind: the set object, the
 // identifier of the class or group the scope option named (0 when none was
 // given) with its code or name as given, and the extra fields of that
@@ -86,6 +93,14 @@ class RecordKind {
     std::vector<std::string> pseudo_members = {};
     std::optional<ScopeOption> scope = {};
     bool importable = true;
+    // The member that names a record when it is neither Number nor Name
+    // ("Acnt"), and the operand that gives it ("CODE"); "" for the
+    // key style's own.
+    std::string key = {};
+    std::string key_operand = {};
+    // The operands of `add` after the key, each written to its member in
+    // order; empty for a Name operand (none for kName).
+    std::vector<AddOperand> add_operands = {};
   };
 
   explicit RecordKind(Description description) : d_(std::move(description)) {}
@@ -103,8 +118,19 @@ class RecordKind {
   // Whether the set takes a Filter, a Sort.
   bool filters() const;
   bool sorts() const;
-  // The member that names a record: "Number" or "Name".
-  const char* key_member() const { return d_.key_style == KeyStyle::kName ? "Name" : "Number"; }
+  // The member that names a record: "Number" or "Name", unless the kind
+  // names another.
+  const char* key_member() const {
+    if (!d_.key.empty()) return d_.key.c_str();
+    return d_.key_style == KeyStyle::kName ? "Name" : "Number";
+  }
+  // The operand that names a record: "NUMBER" or "NAME", unless the kind
+  // names another.
+  std::string key_operand() const {
+    if (!d_.key_operand.empty()) return d_.key_operand;
+    return d_.key_style == KeyStyle::kName ? "NAME" : "NUMBER";
+  }
+  const std::vector<AddOperand>& add_operands() const { return d_.add_operands; }
   // The key of a record, as its key member reads.
   std::string KeyOf(Object& record) const;
 

@@ -23,7 +23,13 @@ namespace {
 constexpr std::string_view kMemberOperand = "MEMBER=VALUE";
 
 // The operand that names a record of kind.
-const char* KeyOperand(const RecordKind& kind) { return kind.key_style() == KeyStyle::kName ? "NAME" : "NUMBER"; }
+std::string KeyOperand(const RecordKind& kind) { return kind.key_operand(); }
+
+// The operands of `add` after the key: the kind's own, else its name.
+std::vector<AddOperand> AddOperands(const RecordKind& kind) {
+  if (!kind.add_operands().empty() || kind.key_style() == KeyStyle::kName) return kind.add_operands();
+  return {{"NAME", "Name", "its name"}};
+}
 
 // The list as a JSON array, written record by record.
 void PrintListJson(const RecordKind& kind, Records& records) {
@@ -73,12 +79,14 @@ void WriteRecord(const RecordKind& kind, const GlobalOptions& global, const Args
 }
 
 void Add(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
-  // The key and the name are written as any member is, so that a refusal
-  // names the member.
+  // The key and the other operands are written as any member is, so that
+  // a refusal names the member.
   WriteRecord(kind, global, args, true, [&](Records& records) {
     ObjectPtr record = kind.Make(records);
-    if (kind.key_style() != KeyStyle::kName) kind.Write(records, *record, {"Number", args.Value("NUMBER")});
-    kind.Write(records, *record, {"Name", args.Value("NAME")});
+    kind.Write(records, *record, {kind.key_member(), args.Value(KeyOperand(kind))});
+    for (const AddOperand& operand : AddOperands(kind)) {
+      kind.Write(records, *record, {operand.member, args.Value(operand.name)});
+    }
     return record;
   });
 }
@@ -133,15 +141,6 @@ void Export(const RecordKind& kind, const GlobalOptions& global, const Args& arg
   }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Raise(err::kInvalidCall, "cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) Raise(err::kInvalidCall, "cannot read " + path);
-  return text.str();
-}
-
 // The encoding --encoding names; kDetect when it is not given.
 TextEncoding ImportEncoding(const Args& args) {
   if (!args.Has("--encoding")) return TextEncoding::kDetect;
@@ -175,13 +174,38 @@ VerbFunction For(const RecordKind& kind, void (*run)(const RecordKind&, const Gl
 }
 
 std::string MemberList(const RecordKind& kind) {
+  std::vector<std::string> members = kind.WritableMembers();
+  members.insert(members.end(), kind.pseudo_members().begin(), kind.pseudo_members().end());
   std::string text;
-  for (const std::string& member : kind.WritableMembers()) text += (text.empty() ? "" : ", ") + member;
-  for (const std::string& member : kind.pseudo_members()) text += ", " + member;
+  for (const std::string& member : members) text += (text.empty() ? "" : ", ") + member;
   return text;
 }
 
+void Rename(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
+  WriteRecord(kind, global, args, false, [&](Records& records) {
+    ObjectPtr record = kind.Lookup(records, args.Value(KeyOperand(kind)));
+    kind.Write(records, *record, {"Name", args.Value("NEW_NAME")});
+    return record;
+  });
+}
+
 }  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Raise(err::kInvalidCall, "cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) Raise(err::kInvalidCall, "cannot read " + path);
+  return text.str();
+}
+
+Verb RenameVerb(const RecordKind& kind) {
+  return {.name = "rename",
+          .summary = "give one " + kind.noun() + " a new name and save it",
+          .operands = {{KeyOperand(kind), "the " + kind.noun() + "'s name"}, {"NEW_NAME", "its new name"}},
+          .run = For(kind, Rename)};
+}
 
 Records OpenRecords(const RecordKind& kind, const GlobalOptions& global, const Args& args, bool naming,
                     bool adding) {
@@ -224,10 +248,10 @@ void PrintCollection(Collection& set, const std::vector<ListColumn>& columns, bo
 std::vector<Verb> RecordVerbs(const RecordKind& kind) {
   const std::string& noun = kind.noun();
   const bool named = kind.key_style() == KeyStyle::kName;
-  const OperandDecl key = named ? OperandDecl{"NAME", "the " + noun + "'s name"}
-                                : OperandDecl{"NUMBER", kind.key_style() == KeyStyle::kNumber
-                                                            ? "the " + noun + "'s number (any case)"
-                                                            : "the " + noun + "'s code"};
+  const OperandDecl key = named ? OperandDecl{KeyOperand(kind), "the " + noun + "'s name"}
+                                : OperandDecl{KeyOperand(kind), kind.key_style() == KeyStyle::kNumber
+                                                                    ? "the " + noun + "'s number (any case)"
+                                                                    : "the " + noun + "'s code"};
   const OperandDecl members{std::string(kMemberOperand),
                             "a writable " + kind.class_name() + " member and the value to write, as text", Count::kAny,
                             ValueKind::kAssignment};
@@ -236,8 +260,9 @@ std::vector<Verb> RecordVerbs(const RecordKind& kind) {
   const OptionDecl json{"--json", "", "print JSON records keyed by their column names"};
   OperandDecl some_members = members;
   some_members.count = Count::kSome;
-  std::vector<OperandDecl> add_operands = {key, members};
-  if (!named) add_operands.insert(add_operands.begin() + 1, {"NAME", "its name"});
+  std::vector<OperandDecl> add_operands = {key};
+  for (const AddOperand& operand : AddOperands(kind)) add_operands.push_back({operand.name, operand.help});
+  add_operands.push_back(members);
   std::vector<OptionDecl> list_options;
   if (kind.filters())
     list_options.push_back(

@@ -4,6 +4,7 @@
 #ifndef QXCGL_TOOLS_QXCGL_RECORD_VERBS_H_
 #define QXCGL_TOOLS_QXCGL_RECORD_VERBS_H_
 
+#include <string>
 #include <vector>
 
 #include "command_line.h"
@@ -19,6 +20,13 @@ namespace qxcgl::cli {
 // before anything is saved.
 // REQUIRES: kind outlives the verbs.
 std::vector<Verb> RecordVerbs(const RecordKind& kind);
+
+// rename NAME NEW_NAME: writes Name as `set` would, for kinds named by
+// their Name.
+Verb RenameVerb(const RecordKind& kind);
+
+// The bytes of the file at path; error 5 naming it when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
 
 // Opens the session and the kind's records in the scope the arguments
 // give; UsageError when the scope option is missing where the verb needs
