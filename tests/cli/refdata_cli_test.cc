@@ -9,31 +9,13 @@
 #include <vector>
 
 #include "cli/cli_fixture.h"
+#include "cli/record_checks.h"
 
 namespace qxcgl::testing {
 namespace {
 
-class RefDataTest : public CliTest {
+class RefDataTest : public RecordChecks<CliTest> {
  protected:
-  // The output of a run that must succeed.
-  std::string Out(const std::vector<std::string>& args) const {
-    const CliResult r = Run(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.out;
-  }
-  Json JsonOf(const std::vector<std::string>& args) const { return ParseJson(Out(args)); }
-
-  // Runs each command and expects it to fail as it says, changing nothing
-  // that `listing` prints.
-  void ExpectRefused(const std::vector<BadCommand>& bad, const std::vector<std::string>& listing) const {
-    const std::string before = Out(listing);
-    for (const BadCommand& c : bad) {
-      SCOPED_TRACE(c.name);
-      ExpectFailure(Run(c.args), c);
-    }
-    EXPECT_EQ(Out(listing), before);
-  }
-
   // The coefficient of each unit of a group, by code.
   std::map<std::string, double> Coefficients(const std::string& group) const {
     std::map<std::string, double> coefficients;

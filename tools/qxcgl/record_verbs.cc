@@ -142,13 +142,6 @@ void Export(const RecordKind& kind, const GlobalOptions& global, const Args& arg
 }
 
 // The encoding --encoding names; kDetect when it is not given.
-TextEncoding ImportEncoding(const Args& args) {
-  if (!args.Has("--encoding")) return TextEncoding::kDetect;
-  const std::optional<TextEncoding> encoding = EncodingNamed(args.Value("--encoding"));
-  if (!encoding) throw UsageError("unknown encoding '" + args.Value("--encoding") + "'", args.usage());
-  return *encoding;
-}
-
 // The plural of a noun in messages: "accounts", "currencies".
 std::string Plural(const std::string& noun) {
   if (noun.ends_with("y")) return noun.substr(0, noun.size() - 1) + "ies";
@@ -158,12 +151,9 @@ std::string Plural(const std::string& noun) {
 
 void Import(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
   const std::string path = args.Value("FILE.csv");
-  const TextEncoding asked = ImportEncoding(args);
-  const DecodedText text = DecodeText(ReadWholeFile(path), asked);
-  if (asked == TextEncoding::kDetect && text.encoding == TextEncoding::kGb18030)
-    std::cerr << "note: read " << path << " as GB18030\n";
+  const std::string text = ReadImportText(path, args);
   Records records = OpenRecords(kind, global, args);
-  const size_t count = ImportRecords(kind, records, text.utf8);
+  const size_t count = ImportRecords(kind, records, text);
   NoteChangeStored();
   std::cout << "Imported " << count << " " << (count == 1 ? kind.noun() : Plural(kind.noun())) << "\n";
 }
@@ -198,6 +188,20 @@ std::string ReadWholeFile(const std::string& path) {
   text << in.rdbuf();
   if (in.bad()) Raise(err::kInvalidCall, "cannot read " + path);
   return text.str();
+}
+
+std::string ReadImportText(const std::string& path, const Args& args) {
+  TextEncoding asked = TextEncoding::kDetect;
+  if (args.Has("--encoding")) {
+    const std::optional<TextEncoding> named = EncodingNamed(args.Value("--encoding"));
+    if (!named) throw UsageError("unknown encoding '" + args.Value("--encoding") + "'", args.usage());
+    asked = *named;
+  }
+  DecodedText text = DecodeText(ReadWholeFile(path), asked);
+  if (asked == TextEncoding::kDetect && text.encoding == TextEncoding::kGb18030) {
+    std::cerr << "note: read " << path << " as GB18030\n";
+  }
+  return std::move(text.utf8);
 }
 
 Verb RenameVerb(const RecordKind& kind) {

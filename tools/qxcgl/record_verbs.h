@@ -28,6 +28,11 @@ Verb RenameVerb(const RecordKind& kind);
 // The bytes of the file at path; error 5 naming it when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 
+// The text of the file to import at path, in UTF-8: read in the encoding
+// the arguments' --encoding names, else detected (with a note on standard
+// error when it was read as GB18030). UsageError for an unknown encoding.
+std::string ReadImportText(const std::string& path, const Args& args);
+
 // Opens the session and the kind's records in the scope the arguments
 // give; UsageError when the scope option is missing where the verb needs
 // it (naming: the verb names a record by key; adding: it makes one).

@@ -1,10 +1,8 @@
 // qxcgl vouchers new | list | show | check | uncheck | approve | unapprove |
 // cash | uncash | post | unpost | rm | import | export
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <iostream>
-#include <sstream>
 
 #include "commands.h"
 #include "json.h"
@@ -12,8 +10,8 @@
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
 #include "record_access.h"
+#include "record_verbs.h"
 #include "session.h"
-#include "text_encoding.h"
 #include "voucher_access.h"
 #include "voucher_import.h"
 #include "voucher_output.h"
@@ -253,15 +251,6 @@ void RunStep(const Step& step, const GlobalOptions& global, const Args& args) {
 
 // ---- import, export ----
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Raise(err::kInvalidCall, "cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) Raise(err::kInvalidCall, "cannot read " + path);
-  return text.str();
-}
-
 // Whether the text is JSON: its first character other than a blank (after
 // a byte-order mark) opens an object or an array.
 bool LooksLikeJson(std::string_view text) {
@@ -272,17 +261,8 @@ bool LooksLikeJson(std::string_view text) {
 
 void Import(const GlobalOptions& global, const Args& args) {
   const std::string path = args.Value("FILE");
-  TextEncoding encoding = TextEncoding::kDetect;
-  if (args.Has("--encoding")) {
-    const std::optional<TextEncoding> named = EncodingNamed(args.Value("--encoding"));
-    if (!named) throw UsageError("unknown encoding '" + args.Value("--encoding") + "'", args.usage());
-    encoding = *named;
-  }
-  const DecodedText text = DecodeText(ReadWholeFile(path), encoding);
-  if (encoding == TextEncoding::kDetect && text.encoding == TextEncoding::kGb18030)
-    std::cerr << "note: read " << path << " as GB18030\n";
-  const std::vector<VoucherDraft> drafts =
-      LooksLikeJson(text.utf8) ? ReadVoucherJson(text.utf8) : ReadVoucherCsv(text.utf8);
+  const std::string text = ReadImportText(path, args);
+  const std::vector<VoucherDraft> drafts = LooksLikeJson(text) ? ReadVoucherJson(text) : ReadVoucherCsv(text);
   OpenSession(global, args.usage());
   auto set = VoucherSet::New();
   const size_t count = ImportVouchers(*set, drafts);
