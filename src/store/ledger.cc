@@ -17,13 +17,6 @@ namespace qxcgl::store {
 
 namespace {
 
-// The settings table doubles as the marker: a ledger has it, with this
-// value under "format".
-constexpr std::string_view kSettingsSchema =
-    "CREATE TABLE qxcgl_ledger (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
-constexpr std::string_view kFormatSetting = "format";
-constexpr std::string_view kFormat = "QXCGL ledger";
-
 bool HasSettingsTable(Connection& connection) {
   std::unique_ptr<Statement> stmt = connection.Prepare(
       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'qxcgl_ledger'");
@@ -34,7 +27,7 @@ bool HasSettingsTable(Connection& connection) {
 // when the database cannot be read.
 bool CarriesMarker(Connection& connection) {
   return HasSettingsTable(connection) &&
-         ReadLedgerSetting(connection, kFormatSetting) == std::string(kFormat);
+         ReadLedgerSetting(connection, kFormatSetting) == std::string(kLedgerFormat);
 }
 
 // True when the database holds tables besides the settings table.
@@ -131,7 +124,8 @@ void CreateEmptyFile(const std::string& path) {
 
 }  // namespace
 
-void ApplyMigrations(Connection& connection, std::span<const Migration> migrations) {
+void ApplyMigrations(Connection& connection, std::span<const Migration> migrations,
+                     SqlDialect dialect) {
   int latest = 0;
   for (const Migration& migration : migrations) {
     if (migration.version <= latest) {
@@ -156,12 +150,25 @@ void ApplyMigrations(Connection& connection, std::span<const Migration> migratio
   }
 
   Transaction transaction(connection);
+  // PostgreSQL's write transactions take no lock of their own: the lock on
+  // the settings table lets one opener migrate while the others wait.
+  if (dialect == SqlDialect::kPostgres) {
+    connection.Exec("LOCK TABLE qxcgl_ledger IN SHARE ROW EXCLUSIVE MODE");
+  }
   // Read again under the write lock: another process may have migrated.
   const int current = connection.SchemaVersion();
   refuse_newer(current);
   for (const Migration& migration : migrations) {
     if (migration.version <= current) continue;
-    connection.Exec(migration.sql);
+    if (dialect == SqlDialect::kPostgres) {
+      if (migration.postgres_sql.empty()) {
+        Raise(kStoreFailure, "schema version " + std::to_string(migration.version) +
+                                 " has no form for a PostgreSQL ledger: " + connection.name());
+      }
+      connection.Exec(migration.postgres_sql);
+    } else {
+      connection.Exec(migration.sql);
+    }
     connection.SetSchemaVersion(migration.version);
   }
   transaction.Commit();
@@ -175,7 +182,7 @@ std::unique_ptr<Connection> CreateLedger(const std::string& path, std::string_vi
     connection->Exec("PRAGMA journal_mode = WAL");
     Transaction transaction(*connection);
     connection->Exec(kSettingsSchema);
-    WriteLedgerSetting(*connection, kFormatSetting, kFormat);
+    WriteLedgerSetting(*connection, kFormatSetting, kLedgerFormat);
     WriteLedgerSetting(*connection, kCatalogSetting, catalog);
     ApplyMigrations(*connection, migrations);
     transaction.Commit();

@@ -16,12 +16,25 @@
 namespace qxcgl::store {
 
 // One step of the schema: SQL text (any number of statements) that takes
-// the ledger from the previous version to `version`.
-// REQUIRES: sql outlives the migration (string literals do).
+// the ledger from the previous version to `version`, in SQLite's dialect
+// and, for ledgers on a PostgreSQL server, in PostgreSQL's. A migration
+// without a PostgreSQL form cannot be applied to such a ledger.
+// REQUIRES: the texts outlive the migration (string literals do).
 struct Migration {
   int version = 0;
   std::string_view sql;
+  std::string_view postgres_sql = {};
 };
+
+// The SQL dialect of the engine a connection runs on.
+enum class SqlDialect { kSqlite, kPostgres };
+
+// The settings table, which doubles as the marker: a ledger has it, with
+// kLedgerFormat under kFormatSetting. The text suits both engines.
+constexpr std::string_view kSettingsSchema =
+    "CREATE TABLE qxcgl_ledger (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+constexpr std::string_view kFormatSetting = "format";
+constexpr std::string_view kLedgerFormat = "QXCGL ledger";
 
 // Setting that holds the account set's name (the connection text's
 // Initial catalog).
@@ -33,8 +46,12 @@ constexpr std::string_view kCatalogSetting = "catalog";
 // increasing and above 0, and kStoreFailure when the ledger's version is
 // above every version in the list (written by a newer program) or when a
 // read-only ledger needs migrations (it must be upgraded by someone who can
-// write it). A failing migration leaves the ledger as it was.
-void ApplyMigrations(Connection& connection, std::span<const Migration> migrations);
+// write it). A failing migration leaves the ledger as it was. On
+// PostgreSQL the migrations' PostgreSQL forms run, under a lock on the
+// settings table that makes concurrent openers wait for one another; a
+// migration without one raises kStoreFailure.
+void ApplyMigrations(Connection& connection, std::span<const Migration> migrations,
+                     SqlDialect dialect = SqlDialect::kSqlite);
 
 // Creates a ledger file at path (readable and writable by its owner and
 // group) for the account set `catalog` and applies the migrations. Raises 5

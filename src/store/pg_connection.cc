@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "qxcgl/error.h"
@@ -110,6 +111,9 @@ class PgStatement final : public Statement {
 
   PgConnection& connection_;
   PgStatementText text_;
+  // The spellings of the statement's own identifiers, once a column name
+  // needed them.
+  mutable std::optional<std::unordered_map<std::string, std::string>> spellings_;
   std::vector<Parameter> parameters_;
   Result result_;
   mutable Result description_;
@@ -123,7 +127,7 @@ class PgConnection final : public Connection {
   ~PgConnection() override { PQfinish(conn_); }
 
   std::unique_ptr<Statement> Prepare(std::string_view sql) override {
-    return std::make_unique<PgStatement>(*this, RewritePlaceholders(sql));
+    return std::make_unique<PgStatement>(*this, RewritePlaceholders(FoldSchemaNames(sql)));
   }
   void Exec(std::string_view sql) override;
   int64_t LastInsertId() const override;
@@ -134,6 +138,18 @@ class PgConnection final : public Connection {
   bool ReadOnly() const override { return read_only_; }
 
   void ReadSessionState();
+  void Learn(std::string_view sql) { CollectSpellings(sql, keywords_, spellings_); }
+  const std::unordered_set<std::string>& keywords() const { return keywords_; }
+  // sql with every quoted identifier that names, without regard to case,
+  // an identifier the schema spells unquoted in the form the server gave
+  // that one (lower case): the components quote the schema's names as they
+  // spell them, and SQLite matches quoted names without regard to case.
+  std::string FoldSchemaNames(std::string_view sql) const;
+  // The spelling that the learned text gives name; name when none does.
+  const std::string* Spelling(const std::string& name) const {
+    const auto it = spellings_.find(name);
+    return it != spellings_.end() ? &it->second : nullptr;
+  }
   Result Run(const std::string& sql, const std::vector<Parameter>& parameters,
              const std::vector<Oid>& types);
   Result Describe(const std::string& sql, const std::vector<Oid>& types);
@@ -162,6 +178,10 @@ class PgConnection final : public Connection {
   bool read_only_ = false;
   // Statement names on the server, by SQL text and parameter types.
   std::unordered_map<std::string, std::string> prepared_;
+  // Spellings learned from schema text, by lower-case form.
+  std::unordered_map<std::string, std::string> spellings_;
+  // The server's SQL key words, in lower case: never names.
+  std::unordered_set<std::string> keywords_;
   uint64_t next_statement_ = 0;
   int64_t changes_ = 0;
   bool in_transaction_ = false;    // an outermost transaction is open
@@ -229,7 +249,12 @@ void PgStatement::Bind(int index, const Variant& value) {
 std::vector<Oid> PgStatement::Types() const {
   std::vector<Oid> types;
   types.reserve(parameters_.size());
-  for (const Parameter& p : parameters_) types.push_back(p.type);
+  for (size_t i = 0; i < parameters_.size(); ++i) {
+    // A NULL the text never names is typed text: the server cannot infer
+    // a type for it, and its value matters to no one.
+    const bool named = i < text_.named.size() && text_.named[i];
+    types.push_back(parameters_[i].type == 0 && !named ? kTextOid : parameters_[i].type);
+  }
   return types;
 }
 
@@ -249,8 +274,20 @@ const PGresult* PgStatement::Shape() const {
 }
 
 std::string PgStatement::ColumnName(int index) const {
-  const char* name = PQfname(Shape(), index);
-  return name != nullptr ? name : "";
+  const char* returned = PQfname(Shape(), index);
+  if (returned == nullptr) return "";
+  std::string name = returned;
+  // A capital letter means the name was quoted: the server kept it.
+  if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    return name;
+  }
+  if (!spellings_) {
+    spellings_.emplace();
+    CollectSpellings(text_.sql, connection_.keywords(), *spellings_);
+  }
+  if (const auto it = spellings_->find(name); it != spellings_->end()) return it->second;
+  if (const std::string* learned = connection_.Spelling(name)) return *learned;
+  return name;
 }
 
 Variant PgStatement::Column(int index) const {
@@ -303,6 +340,11 @@ void PgConnection::ReadSessionState() {
   Result r(PQexec(conn_, "SHOW transaction_read_only"));
   Check(r.get());
   read_only_ = PQntuples(r.get()) == 1 && std::strcmp(PQgetvalue(r.get(), 0, 0), "on") == 0;
+  Result words(PQexec(conn_, "SELECT word FROM pg_get_keywords()"));
+  Check(words.get());
+  for (int row = 0; row < PQntuples(words.get()); ++row) {
+    keywords_.emplace(PQgetvalue(words.get(), row, 0));
+  }
 }
 
 void PgConnection::EnsureUsable() {
@@ -428,9 +470,11 @@ Result PgConnection::Describe(const std::string& sql, const std::vector<Oid>& ty
 
 void PgConnection::Exec(std::string_view sql) {
   EnsureUsable();
-  Result r(PQexec(conn_, std::string(sql).c_str()));
+  Result r(PQexec(conn_, FoldSchemaNames(sql).c_str()));
   Check(r.get());
   RecordChanges(r.get());
+  // Schema text names the tables' and views' columns.
+  Learn(sql);
 }
 
 int64_t PgConnection::LastInsertId() const {
@@ -534,6 +578,87 @@ size_t DollarTag(std::string_view sql, size_t at) {
 
 }  // namespace
 
+void CollectSpellings(std::string_view sql, const std::unordered_set<std::string>& keywords,
+                      std::unordered_map<std::string, std::string>& spellings) {
+  size_t i = 0;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
+    if (c == '\'' || c == '"') {
+      // A doubled quote reads as two quoted texts, which skips the same.
+      const size_t end = sql.find(c, i + 1);
+      i = end == std::string_view::npos ? sql.size() : end + 1;
+    } else if (c == '-' && next == '-') {
+      const size_t end = sql.find('\n', i);
+      i = end == std::string_view::npos ? sql.size() : end;
+    } else if (c == '/' && next == '*') {
+      const size_t end = sql.find("*/", i + 2);
+      i = end == std::string_view::npos ? sql.size() : end + 2;
+    } else if (IsIdentifierChar(c) && !IsDigit(c)) {
+      size_t end = i;
+      bool capital = false;
+      while (end < sql.size() && (IsIdentifierChar(sql[end]) || sql[end] == '$')) {
+        capital = capital || (sql[end] >= 'A' && sql[end] <= 'Z');
+        ++end;
+      }
+      if (capital) {
+        const std::string_view word = sql.substr(i, end - i);
+        std::string lower(word);
+        for (char& ch : lower) {
+          if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        }
+        if (!keywords.contains(lower)) spellings.try_emplace(std::move(lower), word);
+      }
+      i = end;
+    } else if (IsDigit(c)) {
+      // A number, or a parameter's: no identifier starts inside it.
+      while (i < sql.size() && IsIdentifierChar(sql[i])) ++i;
+    } else {
+      ++i;
+    }
+  }
+}
+
+std::string PgConnection::FoldSchemaNames(std::string_view sql) const {
+  std::string out;
+  out.reserve(sql.size());
+  size_t i = 0;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
+    size_t end = i + 1;
+    if (c == '\'') {
+      end = sql.find('\'', i + 1);
+      end = end == std::string_view::npos ? sql.size() : end + 1;
+    } else if (c == '-' && next == '-') {
+      end = sql.find('\n', i);
+      if (end == std::string_view::npos) end = sql.size();
+    } else if (c == '"') {
+      end = sql.find('"', i + 1);
+      end = end == std::string_view::npos ? sql.size() : end + 1;
+      const bool doubled = end < sql.size() && sql[end] == '"';
+      if (!doubled && end - i >= 3) {
+        std::string lower(sql.substr(i + 1, end - i - 2));
+        for (char& ch : lower) {
+          if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        }
+        if (spellings_.contains(lower)) {
+          out += '"' + lower + '"';
+          i = end;
+          continue;
+        }
+      }
+    }
+    out.append(sql.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
+void LearnSpellings(Connection& connection, std::string_view sql) {
+  if (auto* pg = dynamic_cast<PgConnection*>(&connection)) pg->Learn(sql);
+}
+
 PgStatementText RewritePlaceholders(std::string_view sql) {
   PgStatementText out;
   out.sql.reserve(sql.size() + 8);
@@ -609,6 +734,8 @@ PgStatementText RewritePlaceholders(std::string_view sql) {
         number = out.parameters + 1;
       }
       out.parameters = std::max(out.parameters, number);
+      if (out.named.size() < static_cast<size_t>(number)) out.named.resize(static_cast<size_t>(number));
+      out.named[static_cast<size_t>(number - 1)] = true;
       out.sql += '$' + std::to_string(number);
       i = j;
     } else {

@@ -23,6 +23,22 @@
 // run by Exec gets no such savepoint: its failure leaves the transaction
 // failed, and it must be rolled back.
 //
+// Column names come back spelled as the SQL spelled them, although the
+// server folds unquoted names to lower case: a name the server returns in
+// lower case is looked up first among the identifiers with a capital
+// letter in the statement's own text (its column references and aliases),
+// then among those the connection has learned (the text run by Exec and
+// LearnSpellings: the schema's), and returned as found there; a name that
+// both spell only in lower case stays so. (Unlike SQLite, a column the
+// statement names in lower case only comes back in the schema's
+// spelling.) A name the server returns with a capital letter was quoted
+// and comes back as it is. For the same reason a quoted name that names a
+// learned identifier without regard to case (`"t_Account"`, as the
+// components quote the schema's names) is sent in the server's lower case:
+// SQLite matches quoted names without regard to case, the server does not.
+// A parameter number that the text leaves out (`?1` and `?3` only) is sent
+// typed text, since the server cannot infer a type for it.
+//
 // A lost connection (the server went away or ended the session) raises
 // kStoreFailure "the connection to the ledger server was lost"; any open
 // transaction is gone with it, and every statement raises the same until
@@ -34,6 +50,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "store/connection.h"
 
@@ -56,6 +75,10 @@ struct PgLocation {
 struct PgStatementText {
   std::string sql;
   int parameters = 0;  // the highest parameter number
+  // By parameter number less one: whether the text names the parameter.
+  // SQLite lets a statement skip a number (?1 and ?3 only); the server
+  // must be told the type of a skipped one.
+  std::vector<bool> named;
 };
 // Leaves string literals ('...', E'...', $tag$...$tag$), quoted identifiers
 // and comments as they are. Raises kStoreFailure for `?0`.
@@ -68,6 +91,18 @@ std::string PgLedgerName(const PgLocation& location);
 // database and user (never the password), when the server cannot be
 // reached, refuses the login or has no such database.
 std::unique_ptr<Connection> OpenPgConnection(const PgLocation& location);
+
+// Teaches a PostgreSQL connection the spelling of the identifiers in sql
+// (a schema's text), for the column names of the statements that name
+// them only through `*`. Another engine's connection keeps the spelling
+// anyway: it is left as it is.
+void LearnSpellings(Connection& connection, std::string_view sql);
+
+// The identifiers of sql that hold a capital letter and are no key word
+// (keywords: in lower case), by their lower-case form; the first spelling
+// wins. String literals, quoted identifiers and comments are skipped.
+void CollectSpellings(std::string_view sql, const std::unordered_set<std::string>& keywords,
+                      std::unordered_map<std::string, std::string>& spellings);
 
 }  // namespace qxcgl::store
 

@@ -5,6 +5,8 @@
 
 #include "qxcgl/error.h"
 #include "store/connection_text.h"
+#include "store/open_store.h"
+#include "store/pg_ledger.h"
 
 namespace qxcgl::store {
 
@@ -17,6 +19,34 @@ std::string CanonicalPath(const std::string& path) {
   std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
   if (ec) canonical = std::filesystem::absolute(path, ec).lexically_normal();
   return ec ? path : canonical.string();
+}
+
+bool NoCaseEquals(std::string_view a, std::string_view b) {
+  return !NoCaseLess()(a, b) && !NoCaseLess()(b, a);
+}
+
+// The prefix of the pool keys of ledgers on a PostgreSQL server; no file
+// path starts with it once made absolute.
+constexpr std::string_view kPgKeyPrefix = "postgresql:";
+
+// The ledger a connection text names: the SQLite file's canonical path or,
+// for PostgreSQL, "postgresql:USER@HOST:PORT/DB" followed by the password
+// given, if any, so that a connection opened with one password is never
+// lent to a caller who gave another. Keys stay inside the pool: no message
+// quotes one. Also the location to open the ledger with.
+std::pair<std::string, StoreLocation> PoolKey(std::string_view connection_text) {
+  const ConnectionItems items = ParseConnectionText(connection_text);
+  if (const auto provider = items.find("Provider");
+      provider != items.end() && NoCaseEquals(provider->second, "PostgreSQL")) {
+    StoreLocation location = LocateAnyStore(connection_text);
+    std::string key = std::string(kPgKeyPrefix) + PgLedgerName(PgLocationOf(location));
+    if (location.password) key.append(1, '\0').append(*location.password);
+    return {std::move(key), std::move(location)};
+  }
+  // A ledger file, located (and refused) as it always was.
+  StoreLocation location = LocateStore(connection_text);
+  std::string key = CanonicalPath(location.data_source);
+  return {std::move(key), std::move(location)};
 }
 
 }  // namespace
@@ -55,7 +85,7 @@ ConnectionPool& ConnectionPool::Instance() {
 
 Lease ConnectionPool::Acquire(std::string_view connection_text,
                               std::span<const Migration> migrations) {
-  std::string key = CanonicalPath(LocateStore(connection_text).data_source);
+  auto [key, location] = PoolKey(connection_text);
   {
     std::lock_guard lock(mutex_);
     if (auto batch = batches_.find({key, std::this_thread::get_id()}); batch != batches_.end()) {
@@ -68,7 +98,10 @@ Lease ConnectionPool::Acquire(std::string_view connection_text,
     }
   }
   // Opening may wait for another process's lock: not under the mutex.
-  std::unique_ptr<Connection> connection = OpenLedger(key, migrations);
+  std::unique_ptr<Connection> connection =
+      location.provider == StoreProvider::kPostgreSql
+          ? OpenPgLedger(PgLocationOf(location), migrations)
+          : OpenLedger(key, migrations);
   return Lease(this, std::move(key), std::move(connection));
 }
 

@@ -11,6 +11,7 @@
 #include "store/connection_text.h"
 #include "store/errors.h"
 #include "store/open_store.h"
+#include "support/pg_test_server.h"
 #include "support/test_util.h"
 
 // The tests that need a server read it from QXCGL_TEST_PG_HOST, _PORT,
@@ -22,51 +23,15 @@ namespace qxcgl::store {
 using qxcgl::testing::ErrorOf;
 namespace {
 
-std::optional<PgLocation> TestServer() {
-  const char* host = std::getenv("QXCGL_TEST_PG_HOST");
-  const char* port = std::getenv("QXCGL_TEST_PG_PORT");
-  const char* user = std::getenv("QXCGL_TEST_PG_USER");
-  const char* password = std::getenv("QXCGL_TEST_PG_PASSWORD");
-  if (host == nullptr || port == nullptr || user == nullptr) return std::nullopt;
-  PgLocation location{host, std::atoi(port), "postgres", user, std::nullopt};
-  if (password != nullptr) location.password = password;
-  return location;
-}
-
-// The error that f raised; number 0 when it raised none.
-template <typename F>
-AutomationError ErrorFrom(F f) {
-  try {
-    f();
-  } catch (const AutomationError& e) {
-    return e;
-  }
-  return AutomationError(0, "no error");
-}
-
 class PgConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::optional<PgLocation> server = TestServer();
-    if (!server) {
-      GTEST_SKIP() << "no test PostgreSQL server: QXCGL_TEST_PG_* are unset "
-                      "(scripts/test_pg_server.sh starts one)";
-    }
-    admin_ = OpenPgConnection(*server);
-    static int count = 0;
-    location_ = *server;
-    location_.database = "qxcgl_t" + std::to_string(::getpid()) + "_" + std::to_string(++count);
-    admin_->Exec("CREATE DATABASE " + QuoteIdentifier(location_.database));
+    if (!scratch_.Create("qxcgl_t")) GTEST_SKIP() << testing::kNoPgServer;
+    location_ = scratch_.location();
     db_ = OpenPgConnection(location_);
   }
 
-  void TearDown() override {
-    db_.reset();
-    if (admin_ != nullptr) {
-      admin_->Exec("DROP DATABASE IF EXISTS " + QuoteIdentifier(location_.database) +
-                   " WITH (FORCE)");
-    }
-  }
+  void TearDown() override { db_.reset(); }
 
   Variant SelectOne(const std::string& sql) {
     std::unique_ptr<Statement> stmt = db_->Prepare(sql);
@@ -84,7 +49,7 @@ class PgConnectionTest : public ::testing::Test {
     stmt->Step();
   }
 
-  std::unique_ptr<Connection> admin_;  // on the server's postgres database
+  testing::ScratchPgDatabase scratch_;
   PgLocation location_;
   std::unique_ptr<Connection> db_;
 };
@@ -302,7 +267,7 @@ TEST_F(PgConnectionTest, FailedExecTextEndsTheTransaction) {
     Run("INSERT INTO n VALUES (1)");
     EXPECT_EQ(ErrorOf([&] { db_->Exec("INSERT INTO n VALUES (2); INSERT INTO n VALUES (1)"); }),
               kDuplicateValue);
-    const AutomationError e = ErrorFrom([&] { Run("INSERT INTO n VALUES (3)"); });
+    const AutomationError e = testing::ErrorFrom([&] { Run("INSERT INTO n VALUES (3)"); });
     EXPECT_EQ(e.number(), kStoreFailure);
     EXPECT_NE(e.description().find("an earlier error ended the transaction"), std::string::npos)
         << e.description();
@@ -350,7 +315,7 @@ TEST_F(PgConnectionTest, BrokenRulesRaiseTheStoreErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
-    const AutomationError e = ErrorFrom([&] { Run(c.sql); });
+    const AutomationError e = testing::ErrorFrom([&] { Run(c.sql); });
     EXPECT_EQ(e.number(), c.number);
     if (c.description != nullptr) {
       EXPECT_EQ(e.description(), c.description);
@@ -366,7 +331,7 @@ TEST_F(PgConnectionTest, AConflictingWriteInASnapshotRaisesBusy) {
   Transaction snapshot(*db_, TransactionMode::kRead);
   EXPECT_EQ(SelectOne("SELECT v FROM n"), Variant(0));
   other->Exec("UPDATE n SET v = 1");
-  const AutomationError e = ErrorFrom([&] { Run("UPDATE n SET v = 2"); });
+  const AutomationError e = testing::ErrorFrom([&] { Run("UPDATE n SET v = 2"); });
   EXPECT_EQ(e.number(), kStoreBusy);
   EXPECT_NE(e.description().find("run it again"), std::string::npos) << e.description();
 }
@@ -375,7 +340,7 @@ TEST_F(PgConnectionTest, ALostConnectionIsReportedAndTheNextCallReconnects) {
   db_->Exec("CREATE TABLE n (k integer PRIMARY KEY)");
   auto terminate = [&] {
     const Variant pid = SelectOne("SELECT pg_backend_pid()");
-    std::unique_ptr<Statement> kill = admin_->Prepare("SELECT pg_terminate_backend(?::integer, 10000)");
+    std::unique_ptr<Statement> kill = scratch_.admin().Prepare("SELECT pg_terminate_backend(?::integer, 10000)");
     kill->Bind(1, pid);
     ASSERT_TRUE(kill->Step());
     ASSERT_EQ(kill->Column(0), Variant(1));
@@ -384,7 +349,7 @@ TEST_F(PgConnectionTest, ALostConnectionIsReportedAndTheNextCallReconnects) {
     Transaction transaction(*db_);
     Run("INSERT INTO n VALUES (1)");
     terminate();
-    const AutomationError e = ErrorFrom([&] { Run("INSERT INTO n VALUES (2)"); });
+    const AutomationError e = testing::ErrorFrom([&] { Run("INSERT INTO n VALUES (2)"); });
     EXPECT_EQ(e.number(), kStoreFailure);
     EXPECT_EQ(e.description(),
               "the connection to the ledger server was lost; the transaction was rolled back: " +
@@ -399,7 +364,7 @@ TEST_F(PgConnectionTest, ALostConnectionIsReportedAndTheNextCallReconnects) {
 
   // Outside a transaction: the statement fails, the next one works.
   terminate();
-  const AutomationError e = ErrorFrom([&] { Count("n"); });
+  const AutomationError e = testing::ErrorFrom([&] { Count("n"); });
   EXPECT_EQ(e.description(), "the connection to the ledger server was lost: " + db_->name());
   EXPECT_EQ(Count("n"), 1);
 }
@@ -417,7 +382,7 @@ TEST_F(PgConnectionTest, AConnectionTextOpensTheServersDatabase) {
 }
 
 TEST(PgOpenTest, RefusedConnectionsNameTheServerButNotThePassword) {
-  const std::optional<PgLocation> server = TestServer();
+  const std::optional<PgLocation> server = testing::TestPgServer();
   if (!server) GTEST_SKIP() << "no test PostgreSQL server: QXCGL_TEST_PG_* are unset";
   const std::string secret = "Secret-Pa55;word";
   PgLocation wrong_password = *server;
@@ -438,7 +403,7 @@ TEST(PgOpenTest, RefusedConnectionsNameTheServerButNotThePassword) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const AutomationError e = ErrorFrom([&] { OpenPgConnection(c.location); });
+    const AutomationError e = testing::ErrorFrom([&] { OpenPgConnection(c.location); });
     EXPECT_EQ(e.number(), kStoreFailure);
     const std::string& text = e.description();
     const std::string expected_start = "cannot connect to the ledger database " +

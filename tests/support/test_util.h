@@ -42,6 +42,17 @@ inline int32_t ErrorOf(const std::function<void()>& f) {
   return 0;
 }
 
+// The automation error f raised; number 0 when it raised none.
+template <typename F>
+AutomationError ErrorFrom(F f) {
+  try {
+    f();
+  } catch (const AutomationError& e) {
+    return e;
+  }
+  return AutomationError(0, "no error");
+}
+
 // A fresh directory under the system temp directory, removed with its content
 // when the object goes.
 class TempDir {
