@@ -38,7 +38,8 @@ class InterestTest : public VoucherLedgerTest {
   }
 
   int32_t AccountId(const char* number) const {
-    auto stmt = OpenLedger()->Prepare("SELECT FAccountID FROM t_Account WHERE FNumber = ?1");
+    const auto ledger = OpenLedger();
+    auto stmt = ledger->Prepare("SELECT FAccountID FROM t_Account WHERE FNumber = ?1");
     stmt->Bind(1, Variant(number));
     return stmt->Step() ? CLng(stmt->Column(0)) : 0;
   }
@@ -85,7 +86,8 @@ class InterestTest : public VoucherLedgerTest {
   // The lines of the voucher `key` as "account D|C amount explanation".
   std::vector<std::string> VoucherLines(const std::string& key) {
     std::vector<std::string> rows;
-    auto stmt = OpenLedger()->Prepare(
+    const auto ledger = OpenLedger();
+    auto stmt = ledger->Prepare(
         "SELECT a.FNumber, e.FDC, e.FAmount / 10000.0, e.FExplanation FROM t_VoucherEntry e "
         "JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID JOIN t_Account a ON a.FAccountID = e.FAccountID "
         "JOIN t_VoucherGroup g ON g.FGroupID = v.FGroupID "
@@ -99,7 +101,8 @@ class InterestTest : public VoucherLedgerTest {
   }
 
   std::string LastInterestDate(int32_t acnt) const {
-    auto stmt = OpenLedger()->Prepare("SELECT FLastIntDate FROM t_Acnt WHERE FAcntID = ?1");
+    const auto ledger = OpenLedger();
+    auto stmt = ledger->Prepare("SELECT FLastIntDate FROM t_Acnt WHERE FAcntID = ?1");
     stmt->Bind(1, Variant(acnt));
     return stmt->Step() ? FormatDate(CDate(stmt->Column(0)), "yyyy-mm-dd") : "";
   }
@@ -275,7 +278,8 @@ TEST_F(InterestTest, PostingSavesBalancedVouchersAndAdvancesTheLastInterestDate)
   EXPECT_EQ(VoucherLines("2026/1/记/4"),
             (std::vector<std::string>{"6603 D 10" + a, "224101 C 8" + a, "222105 C 2" + a, "6603 D 10" + b,
                                       "224102 C 8" + b, "222105 C 2" + b}));
-  auto stmt = OpenLedger()->Prepare(
+  const auto ledger = OpenLedger();
+  auto stmt = ledger->Prepare(
       "SELECT v.FVoucherID, v.FDate, v.FPosted, u.FName FROM t_Voucher v JOIN t_User u ON u.FUserID = v.FPreparerID "
       "WHERE v.FNumber = 4");
   ASSERT_TRUE(stmt->Step());
