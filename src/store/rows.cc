@@ -80,8 +80,8 @@ RecordsetData SelectRows(Connection& connection, std::string_view table, const C
   return data;
 }
 
-int64_t InsertRow(Connection& connection, std::string_view table, const ColumnList& allowed,
-                  const ColumnValues& values) {
+void InsertRow(Connection& connection, std::string_view table, const ColumnList& allowed,
+               const ColumnValues& values) {
   const std::vector<std::string> columns = CheckedColumns(allowed, values);
   std::string sql = "INSERT INTO " + QuoteIdentifier(table);
   if (columns.empty()) {
@@ -100,7 +100,6 @@ int64_t InsertRow(Connection& connection, std::string_view table, const ColumnLi
     sql += " (" + names + ") VALUES (" + marks + ")";
   }
   Run(connection, sql, values, {});
-  return connection.LastInsertId();
 }
 
 int64_t UpdateRows(Connection& connection, std::string_view table, const ColumnList& allowed,

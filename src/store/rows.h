@@ -33,10 +33,10 @@ const Variant* FindValue(const ColumnValues& values, std::string_view column);
 RecordsetData SelectRows(Connection& connection, std::string_view table, const ColumnList& columns,
                          const CompiledFilter& where, std::string_view order_by);
 
-// Inserts a row and returns its row id. Raises 5 for a column that
-// `allowed` lacks or that appears twice.
-int64_t InsertRow(Connection& connection, std::string_view table, const ColumnList& allowed,
-                  const ColumnValues& values);
+// Inserts a row. Raises 5 for a column that `allowed` lacks or that
+// appears twice.
+void InsertRow(Connection& connection, std::string_view table, const ColumnList& allowed,
+               const ColumnValues& values);
 
 // Updates the rows that where selects and returns how many there were (0
 // without values to write). Raises 5 for a column that `allowed` lacks or that appears twice, and

@@ -370,9 +370,7 @@ class PgAccountComponentsTest : public PgLedgerTest {
   std::string props_;
 };
 
-// The read components on accounts written by SQL: the write components
-// do not run on a PostgreSQL ledger yet (their audit row asks the store for
-// the inserted row's id).
+// The read components on accounts written by SQL.
 TEST_F(PgAccountComponentsTest, ReadComponentsListAndReadAccounts) {
   Open()->Exec(
       "INSERT INTO t_Account (FAccountID, FNumber, FName, FFullName, FDetail, FRootID) VALUES "
@@ -395,6 +393,31 @@ TEST_F(PgAccountComponentsTest, ReadComponentsListAndReadAccounts) {
     SCOPED_TRACE(filter);
     EXPECT_EQ(ListedNumbers(filter), numbers);
   }
+}
+
+// The account write components on a PostgreSQL ledger: the tree, case-
+// insensitive numbers, the audit rows and the use checks, as on SQLite.
+TEST_F(PgAccountComponentsTest, AccountsAreCreatedChangedAndDeleted) {
+  const int32_t bank = CreateAccount(Record({{"FNumber", Variant("1002")}, {"FName", Variant("银行存款")}}));
+  const int32_t icbc = CreateAccount(Record({{"FNumber", Variant("100201")}, {"FName", Variant("工商银行")}}));
+  EXPECT_EQ(Detail(icbc)->Item("FParentID"), Variant(bank));
+  EXPECT_EQ(Detail(bank)->Item("FDetail"), Variant(false));
+  EXPECT_EQ(Detail(icbc)->Item("FFullName"), Variant("银行存款_工商银行"));
+  EXPECT_EQ(testing::ErrorOf([&] { CreateAccount(Record({{"FNumber", Variant("1002")}})); }), store::kDuplicateValue);
+
+  DictionaryPtr record = Detail(icbc);
+  record->SetItem("FName", Variant("工行"));
+  Variant id(icbc);
+  Call(Component("QXSGLAccount.AccountUpdate"), "Update", {props_, ByRef(id), Variant(record)});
+  EXPECT_EQ(Detail(icbc)->Item("FName"), Variant("工行"));
+  Variant parent(bank);
+  EXPECT_EQ(testing::ErrorOf([&] { Call(Component("QXSGLAccount.AccountUpdate"), "Delete", {props_, ByRef(parent)}); }),
+            store::kBrokenReference)
+      << "an account with sub-accounts stays";
+  Call(Component("QXSGLAccount.AccountUpdate"), "Delete", {props_, ByRef(id)});
+  EXPECT_EQ(Detail(icbc), nullptr);
+  EXPECT_EQ(Detail(bank)->Item("FDetail"), Variant(true));
+  EXPECT_EQ(SelectOne(*Open(), "SELECT count(*) FROM t_AuditLog"), Variant(4)) << "two creates, an update, a delete";
 }
 
 // A connection the pool keeps for one password is never lent to a caller

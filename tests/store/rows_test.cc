@@ -22,10 +22,11 @@ class RowsTest : public ::testing::Test {
  protected:
   RowsTest() : db_(CreateLedger(dir_.File("r.db"), "test", kSchema)) {}
 
+  // Inserts a row and returns the identifier SQLite gave it.
   int64_t Insert(const char* number, const char* name, int level) {
-    return InsertRow(
-        *db_, "accounts", kColumns,
-        {{"fnumber", Variant(number)}, {"FName", Variant(name)}, {"FLevel", Variant(level)}});
+    InsertRow(*db_, "accounts", kColumns,
+              {{"fnumber", Variant(number)}, {"FName", Variant(name)}, {"FLevel", Variant(level)}});
+    return db_->LastInsertId();
   }
 
   std::vector<std::vector<Variant>> All() {
@@ -48,10 +49,10 @@ TEST_F(RowsTest, SelectFiltersAndSorts) {
                            {"1001", "Cash"}, {"100201", "Bank A"}, {"1002", "Bank"}}));
 }
 
-TEST_F(RowsTest, InsertReturnsTheNewId) {
+TEST_F(RowsTest, InsertStoresTheRowWithDefaults) {
   EXPECT_EQ(Insert("1001", "Cash", 1), 1);
   EXPECT_EQ(Insert("1002", "Bank", 1), 2);
-  EXPECT_EQ(InsertRow(*db_, "accounts", kColumns, {{"FNumber", Variant("1003")}}), 3);
+  InsertRow(*db_, "accounts", kColumns, {{"FNumber", Variant("1003")}});
   EXPECT_EQ(All().back(), (std::vector<Variant>{3, "1003", Variant::Null(), 1}));
 }
 

@@ -150,8 +150,9 @@ void RebuildTree(store::Connection& connection, const CodeTree& tree, int32_t sc
 
   touched.erase(0);
   std::unique_ptr<store::Statement> mark_detail =
-      connection.Prepare("UPDATE " + names.table + " SET FDetail = NOT EXISTS (SELECT 1 FROM " + names.table +
-                         " AS sub WHERE sub.FParentID = ?1) WHERE " + names.id + " = ?1");
+      connection.Prepare("UPDATE " + names.table + " SET FDetail = CASE WHEN EXISTS (SELECT 1 FROM " +
+                         names.table + " AS sub WHERE sub.FParentID = ?1) THEN 0 ELSE 1 END WHERE " + names.id +
+                         " = ?1");
   for (int32_t id : touched) {
     mark_detail->Reset();
     mark_detail->Bind(1, Variant(id));

@@ -1,6 +1,5 @@
 #include "suite/data/record_io.h"
 
-#include <limits>
 #include <map>
 #include <memory>
 
@@ -246,11 +245,8 @@ void DeleteChildren(store::Connection& connection, const RecordKind& kind, int32
 int32_t InsertRecord(store::Connection& connection, const RecordKind& kind,
                      store::ColumnValues values, int32_t id) {
   if (kind.id_column().empty()) {
-    const int64_t row_id = store::InsertRow(connection, kind.table(), kind.stored(), values);
-    if (row_id <= 0 || row_id > std::numeric_limits<int32_t>::max()) {
-      Raise(store::kStoreFailure, "the store gave an identifier outside the Long range");
-    }
-    return static_cast<int32_t>(row_id);
+    store::InsertRow(connection, kind.table(), kind.stored(), values);
+    return 0;
   }
   if (id == 0) id = NextRecordId(connection, kind.table(), kind.id_column());
   values.emplace_back(kind.id_column(), Variant(id));

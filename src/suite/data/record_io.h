@@ -72,7 +72,8 @@ void DeleteChildren(store::Connection& connection, const RecordKind& kind, int32
 // Inserts a record's row and returns its identifier: for a kind with an
 // identifier column, `id` when given (one reserved with ReserveRecordIds),
 // else a new one from the table's counter (never one a deleted record
-// had); the row id for a kind without. REQUIRES: inside a transaction.
+// had); 0 for a kind without, whose rows are child rows that no row
+// names. REQUIRES: inside a transaction.
 int32_t InsertRecord(store::Connection& connection, const RecordKind& kind,
                      store::ColumnValues values, int32_t id = 0);
 

@@ -99,8 +99,8 @@ class ItemRules final : public data::KindRules {
   void BeforeDelete(store::Connection& connection, const data::WriteEvent& event) const override {
     data::RefuseIfUsed(connection, kItemUses, event.id, "item " + event.old_number);
     for (const char* sql : {"DELETE FROM t_ItemValue WHERE FItemID = ?1",
-                            "UPDATE t_Item SET FDetail = NOT EXISTS (SELECT 1 FROM t_Item s WHERE s.FParentID = "
-                            "t_Item.FItemID AND s.FItemID <> ?1) "
+                            "UPDATE t_Item SET FDetail = CASE WHEN EXISTS (SELECT 1 FROM t_Item s WHERE s.FParentID = "
+                            "t_Item.FItemID AND s.FItemID <> ?1) THEN 0 ELSE 1 END "
                             "WHERE FItemID = (SELECT FParentID FROM t_Item WHERE FItemID = ?1)"}) {
       std::unique_ptr<store::Statement> stmt = connection.Prepare(sql);
       stmt->Bind(1, Variant(event.id));
