@@ -1,5 +1,6 @@
 #include "suite/settlement/acnt_components.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -28,19 +29,17 @@ const Variant kZero(0);
 const Variant kNo(false);
 const Variant kNoAmount(Currency{0});
 
-// The ledger account's balance in the base currency at the end of the
-// latest year it has balances in (a year close carries a non-zero balance
-// into the next year's period 0), and whether unposted vouchers use it.
-constexpr data::UseQuery kOpenBusiness[] = {
-    {"SELECT 'a balance of ' || printf('%.2f', SUM(FDebit - FCredit) / 10000.0) FROM t_Balance "
-     "WHERE FAccountID = ?1 AND FYear = (SELECT MAX(FYear) FROM t_Balance WHERE FAccountID = ?1) "
-     "HAVING SUM(FDebit - FCredit) <> 0",
-     "has"},
-    {"SELECT 'unposted voucher ' || v.FYear || '/' || v.FPeriod || '/' || v.FNumber FROM t_VoucherEntry e "
-     "JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID WHERE e.FAccountID = ?1 AND v.FPosted = 0 "
-     "AND v.FDeleted = 0 LIMIT 1",
-     "is used by"},
-};
+// The ledger account's balance in the base currency (ten-thousandths) at
+// the end of the latest year it has balances in: a year close carries a
+// non-zero balance into the next year's period 0.
+constexpr const char* kLedgerBalance =
+    "SELECT SUM(FDebit - FCredit) FROM t_Balance WHERE FAccountID = ?1 "
+    "AND FYear = (SELECT MAX(FYear) FROM t_Balance WHERE FAccountID = ?1)";
+// An unposted voucher that uses the ledger account.
+constexpr const char* kUnpostedVoucher =
+    "SELECT v.FYear || '/' || v.FPeriod || '/' || v.FNumber FROM t_VoucherEntry e "
+    "JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID WHERE e.FAccountID = ?1 AND v.FPosted = 0 "
+    "AND v.FDeleted = 0 LIMIT 1";
 
 constexpr data::UseQuery kAcntUses[] = {
     {"SELECT v.FYear || '/' || v.FPeriod || '/' || v.FNumber FROM t_Acnt n JOIN t_VoucherEntry e "
@@ -74,15 +73,7 @@ class AcntRules final : public data::KindRules {
     const bool was_closed =
         event.operation == data::Operation::kUpdate &&
         CLng(data::FirstValue(connection, "SELECT FDeleted FROM t_Acnt WHERE FAcntID = ?1", event.id)) != 0;
-    if (closing && !was_closed) {
-      for (const data::UseQuery& open : kOpenBusiness) {
-        const Variant found = data::FirstValue(connection, open.sql, account);
-        if (!found.IsEmpty()) {
-          Raise(store::kRuleBroken,
-                what + " cannot be closed: its ledger account " + open.phrase + " " + CStr(found));
-        }
-      }
-    }
+    if (closing && !was_closed) RefuseOpenBusiness(connection, account, what);
   }
 
   // The deposit rate applies from the opening date at first and from the
@@ -114,6 +105,22 @@ class AcntRules final : public data::KindRules {
   }
 
  private:
+  // An account closes only when its ledger account has no balance and no
+  // unposted voucher uses it.
+  static void RefuseOpenBusiness(store::Connection& connection, int32_t account, const std::string& what) {
+    const Variant balance = data::FirstValue(connection, kLedgerBalance, account);
+    if (!balance.IsNull() && !balance.IsEmpty() && CDbl(balance) != 0) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2f", CDbl(balance) / 10000.0);
+      Raise(store::kRuleBroken, what + " cannot be closed: its ledger account has a balance of " + text);
+    }
+    const Variant voucher = data::FirstValue(connection, kUnpostedVoucher, account);
+    if (!voucher.IsEmpty()) {
+      Raise(store::kRuleBroken,
+            what + " cannot be closed: its ledger account is used by unposted voucher " + CStr(voucher));
+    }
+  }
+
   // A new rate applies after the interest already reckoned and after the
   // rate changes already kept.
   static void RefuseEarlyChange(store::Connection& connection, const data::WriteEvent& event, Date from) {
