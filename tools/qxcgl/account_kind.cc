@@ -69,8 +69,7 @@ class AccountRecordKind final : public RecordKind {
       VectorPtr rows = ItemClassRows(assignment.value);
       dynamic_cast<Entity&>(record).get_Properties()->SetObject("_Items", rows);
     } catch (const AutomationError& e) {
-      throw InContext(e, context.empty() ? std::string(kItemClasses)
-                                         : std::string(context).append(", ").append(kItemClasses));
+      throw InContext(e, MemberContext(context, kItemClasses));
     }
   }
 };

@@ -250,12 +250,15 @@ AutomationError InContext(const AutomationError& e, std::string_view context) {
   return AutomationError(std::move(info));
 }
 
+std::string MemberContext(std::string_view context, std::string_view member) {
+  return context.empty() ? std::string(member) : std::string(context).append(", ").append(member);
+}
+
 void ApplyAssignment(Object& record, const Assignment& assignment, std::string_view context) {
   try {
     LetProp(Late(record), assignment.member, Variant(assignment.value));
   } catch (const AutomationError& e) {
-    const std::string where = context.empty() ? assignment.member : std::string(context) + ", " + assignment.member;
-    throw InContext(e, where);
+    throw InContext(e, MemberContext(context, assignment.member));
   }
 }
 

@@ -217,6 +217,9 @@ std::string FilterLiteral(std::string_view text);
 
 // The same error with "context: " before its text.
 AutomationError InContext(const AutomationError& e, std::string_view context);
+// The context of an error in writing `member`: "CONTEXT, MEMBER", or the
+// member alone without a context.
+std::string MemberContext(std::string_view context, std::string_view member);
 
 // Writes value (as text) to the member named by the assignment, as a
 // late-bound Let. Errors keep their number; their text names the member

@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-
 #include "qxcgl/acnt.h"
 #include "qxcgl/acnt_set.h"
 #include "qxcgl/convert.h"
@@ -60,7 +59,7 @@ void Naming(const Assignment& assignment, std::string_view context, const Write&
   try {
     write();
   } catch (const AutomationError& e) {
-    throw InContext(e, context.empty() ? assignment.member : std::string(context) + ", " + assignment.member);
+    throw InContext(e, MemberContext(context, assignment.member));
   }
 }
 
