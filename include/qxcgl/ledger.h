@@ -8,13 +8,21 @@
 
 namespace qxcgl {
 
-// Creates a new embedded ledger at path: its schema and system defaults
+// Creates a new ledger at path: its schema and system defaults
 // (currencies, unit groups, the system profile). catalog names the account
 // set ("" takes the file name without its extension); sample adds a small
 // realistic chart of accounts; year is the ledger's current year (0: this
 // year; else 1900 to 9998) and company its company name; user (unless "")
 // becomes the ledger's first user. Refuses an existing file or a year
 // outside that range (error 5, nothing touched).
+//
+// path may instead name a database on a PostgreSQL server as
+// postgresql://USER@HOST[:PORT]/DATABASE; libpq finds the password in
+// PGPASSWORD or ~/.pgpass. The server's login (the address's user, else
+// `user`) is the ledger's user there; "" for catalog takes the database's
+// name. The database must be empty; one the server does not have is
+// created when the login may create databases. A failure leaves the
+// database as it was.
 void CreateLedger(const std::string& path, const std::string& catalog = "", bool sample = false,
                   int year = 0, const std::string& company = "", const std::string& user = "");
 
@@ -24,6 +32,10 @@ void CreateLedger(const std::string& path, const std::string& catalog = "", bool
 // (CHS, CHT or ENG, any case) and published as the word the suite's records
 // name their language columns with (chs, Cht, en). Raises a clear error for
 // a file that is missing, not a ledger, or the local offline database.
+// For a postgresql:// address (see CreateLedger) it is
+// Provider=PostgreSQL;Data Source=HOST:PORT;Initial catalog=DATABASE;
+// User ID=<the login>;Language=<word>, without a password; raises when the
+// server cannot be reached, refuses the login or holds no ledger there.
 std::string LedgerPropsString(const std::string& path, const std::string& user, const std::string& language);
 
 // Logs in to a ledger: publishes its props string and the user name as the

@@ -56,6 +56,10 @@ enum class TransactionMode {
   kWrite,  // takes the write lock at the start, waiting for other writers
 };
 
+// The SQL dialect of the engine a connection runs on, for the few
+// statements whose text must differ between them.
+enum class SqlDialect { kSqlite, kPostgres };
+
 // One connection. It serves one thread at a time.
 class Connection {
  public:
@@ -84,6 +88,8 @@ class Connection {
 
   // True when the connection only reads: every write raises kStoreFailure.
   virtual bool ReadOnly() const = 0;
+
+  virtual SqlDialect dialect() const = 0;
 
  protected:
   virtual void BeginOuter(TransactionMode mode) = 0;

@@ -24,6 +24,12 @@ std::string_view TrimBlanks(std::string_view text) {
   Raise(err::kInvalidCall, "connection text: " + std::string(problem));
 }
 
+[[noreturn]] void MalformedUri(std::string_view problem) {
+  Raise(err::kInvalidCall, "ledger address: " + std::string(problem));
+}
+
+using Fail = void (*)(std::string_view);
+
 class ItemReader {
  public:
   explicit ItemReader(std::string_view text) : text_(text) {}
@@ -88,38 +94,59 @@ class ItemReader {
 };
 
 // "host", "host:port", "[v6 address]" or "[v6 address]:port". The port
-// defaults to 5432.
-std::pair<std::string, int> SplitServer(std::string_view source) {
+// defaults to 5432. part names the text for messages, which fail raises.
+std::pair<std::string, int> SplitServer(std::string_view source, std::string_view part, Fail fail) {
   constexpr int kDefaultPort = 5432;
   std::string_view host = source;
   std::string_view port;
   if (source.front() == '[') {
     const size_t close = source.find(']');
-    if (close == std::string_view::npos) Malformed("unterminated [ in Data Source");
+    if (close == std::string_view::npos) fail("unterminated [ in " + std::string(part));
     host = source.substr(1, close - 1);
     const std::string_view rest = source.substr(close + 1);
     if (!rest.empty()) {
-      if (rest.front() != ':') Malformed("text follows the ] in Data Source");
+      if (rest.front() != ':') fail("text follows the ] in " + std::string(part));
       port = rest.substr(1);
     }
   } else if (const size_t colon = source.rfind(':'); colon != std::string_view::npos) {
     host = source.substr(0, colon);
     port = source.substr(colon + 1);
     if (host.find(':') != std::string_view::npos) {
-      Malformed("an IPv6 address in Data Source must be in [ ]");
+      fail("an IPv6 address in " + std::string(part) + " must be in [ ]");
     }
   }
   host = TrimBlanks(host);
-  if (host.empty()) Malformed("no server in Data Source");
+  if (host.empty()) fail("no server in " + std::string(part));
   if (port.data() == nullptr) return {std::string(host), kDefaultPort};
   port = TrimBlanks(port);
   int number = 0;
   const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
   if (port.empty() || ec != std::errc() || end != port.data() + port.size() || number < 1 ||
       number > 65535) {
-    Malformed("the port in Data Source must be a number from 1 to 65535");
+    fail("the port in " + std::string(part) + " must be a number from 1 to 65535");
   }
   return {std::string(host), number};
+}
+
+// text with each %XX replaced by the byte it stands for.
+std::string PercentDecoded(std::string_view text, std::string_view part) {
+  std::string decoded;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      decoded += text[i];
+      continue;
+    }
+    int byte = 0;
+    const char* first = text.data() + i + 1;
+    const char* last = text.data() + std::min(text.size(), i + 3);
+    const auto [end, ec] = std::from_chars(first, last, byte, 16);
+    if (last - first != 2 || ec != std::errc() || end != last) {
+      MalformedUri("a % in " + std::string(part) + " must be followed by two hexadecimal digits");
+    }
+    decoded += static_cast<char>(byte);
+    i += 2;
+  }
+  return decoded;
 }
 
 }  // namespace
@@ -159,7 +186,7 @@ StoreLocation LocateAnyStore(std::string_view text) {
   if (const std::string* user = value("User ID")) location.user = *user;
   if (location.provider == StoreProvider::kSqlite) return location;
 
-  const auto [host, port] = SplitServer(*source);
+  const auto [host, port] = SplitServer(*source, "Data Source", Malformed);
   location.host = host;
   location.port = port;
   if (location.catalog.empty()) {
@@ -171,6 +198,43 @@ StoreLocation LocateAnyStore(std::string_view text) {
   } else if (const std::string* pwd = value("Pwd")) {
     location.password = *pwd;
   }
+  return location;
+}
+
+bool IsLedgerUri(std::string_view address) {
+  return address.starts_with("postgresql://") || address.starts_with("postgres://");
+}
+
+std::optional<StoreLocation> LocateLedgerUri(std::string_view address) {
+  if (!IsLedgerUri(address)) return std::nullopt;
+  std::string_view rest = address.substr(address.find("://") + 3);
+  if (rest.find_first_of("?#") != std::string_view::npos) {
+    MalformedUri("options after ? or # are not taken; libpq's environment (PGSSLMODE, ...) sets them");
+  }
+  const size_t slash = rest.find('/');
+  if (slash == std::string_view::npos || slash + 1 == rest.size()) {
+    MalformedUri("no database: write postgresql://USER@HOST[:PORT]/DATABASE");
+  }
+  std::string_view server = rest.substr(0, slash);
+  StoreLocation location;
+  location.provider = StoreProvider::kPostgreSql;
+  if (const size_t at = server.rfind('@'); at != std::string_view::npos) {
+    const std::string_view user = server.substr(0, at);
+    // A password written in the address would show in the process list
+    // and the shell's history; it is refused without being repeated.
+    if (user.find(':') != std::string_view::npos) {
+      MalformedUri("the address must not carry a password: give it in PGPASSWORD or ~/.pgpass");
+    }
+    location.user = PercentDecoded(user, "the user");
+    server = server.substr(at + 1);
+  }
+  if (server.empty()) MalformedUri("no server: write postgresql://USER@HOST[:PORT]/DATABASE");
+  const auto [host, port] = SplitServer(server, "the server", MalformedUri);
+  location.host = host;
+  location.port = port;
+  location.data_source = std::string(server);
+  location.catalog = PercentDecoded(rest.substr(slash + 1), "the database");
+  if (location.catalog.find('/') != std::string::npos) MalformedUri("the database name holds a /");
   return location;
 }
 

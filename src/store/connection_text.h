@@ -60,6 +60,19 @@ StoreLocation LocateStore(std::string_view text);
 // is not a number from 1 to 65535, no Initial catalog or no User ID.
 StoreLocation LocateAnyStore(std::string_view text);
 
+// True when address is written as a PostgreSQL URI (postgresql:// or
+// postgres://) rather than a ledger file's path.
+bool IsLedgerUri(std::string_view address);
+
+// The location of the PostgreSQL ledger that address names as users type
+// it: postgresql://[USER@]HOST[:PORT]/DATABASE (or postgres://), the user
+// and database percent-decoded; nothing when address is not such a URI (a
+// ledger file's path). The user is empty when the address names none. A
+// password is never taken from the address: libpq finds it in PGPASSWORD
+// or ~/.pgpass. Raises 5, without repeating the address, when it is
+// malformed, carries a password, options (?...) or no database.
+std::optional<StoreLocation> LocateLedgerUri(std::string_view address);
+
 }  // namespace qxcgl::store
 
 #endif  // QXCGL_STORE_CONNECTION_TEXT_H_

@@ -124,8 +124,8 @@ void CreateEmptyFile(const std::string& path) {
 
 }  // namespace
 
-void ApplyMigrations(Connection& connection, std::span<const Migration> migrations,
-                     SqlDialect dialect) {
+void ApplyMigrations(Connection& connection, std::span<const Migration> migrations) {
+  const SqlDialect dialect = connection.dialect();
   int latest = 0;
   for (const Migration& migration : migrations) {
     if (migration.version <= latest) {

@@ -26,9 +26,6 @@ struct Migration {
   std::string_view postgres_sql = {};
 };
 
-// The SQL dialect of the engine a connection runs on.
-enum class SqlDialect { kSqlite, kPostgres };
-
 // The settings table, which doubles as the marker: a ledger has it, with
 // kLedgerFormat under kFormatSetting. The text suits both engines.
 constexpr std::string_view kSettingsSchema =
@@ -50,8 +47,7 @@ constexpr std::string_view kCatalogSetting = "catalog";
 // PostgreSQL the migrations' PostgreSQL forms run, under a lock on the
 // settings table that makes concurrent openers wait for one another; a
 // migration without one raises kStoreFailure.
-void ApplyMigrations(Connection& connection, std::span<const Migration> migrations,
-                     SqlDialect dialect = SqlDialect::kSqlite);
+void ApplyMigrations(Connection& connection, std::span<const Migration> migrations);
 
 // Creates a ledger file at path (readable and writable by its owner and
 // group) for the account set `catalog` and applies the migrations. Raises 5

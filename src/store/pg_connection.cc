@@ -135,6 +135,7 @@ class PgConnection final : public Connection {
   int SchemaVersion() override;
   void SetSchemaVersion(int version) override;
   const std::string& name() const override { return name_; }
+  SqlDialect dialect() const override { return SqlDialect::kPostgres; }
   bool ReadOnly() const override { return read_only_; }
 
   void ReadSessionState();

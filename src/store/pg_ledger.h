@@ -7,6 +7,7 @@
 #ifndef QXCGL_STORE_PG_LEDGER_H_
 #define QXCGL_STORE_PG_LEDGER_H_
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -17,13 +18,16 @@
 
 namespace qxcgl::store {
 
-// Makes the existing, empty database at location a ledger for the account
-// set `catalog` and applies the migrations, all in one transaction. Raises
-// 5 "the database is not empty: NAME" when it holds tables already, and as
-// OpenPgConnection does when it cannot connect. On any failure the
-// database is left as it was.
+// Makes the empty database at location a ledger for the account set
+// `catalog`, applies the migrations and runs fill (the ledger's first
+// records), all in one transaction. A database the server does not have
+// is created first when the user may create databases (and dropped again
+// when making the ledger fails). Raises 5 "the database is not empty:
+// NAME" when it holds tables already, and as OpenPgConnection does when it
+// cannot connect. On any failure the database is left as it was.
 std::unique_ptr<Connection> CreatePgLedger(const PgLocation& location, std::string_view catalog,
-                                           std::span<const Migration> migrations);
+                                           std::span<const Migration> migrations,
+                                           const std::function<void(Connection&)>& fill = {});
 
 // Opens the ledger in the database at location and brings its schema up
 // to date. Raises as OpenPgConnection does when it cannot connect (a wrong

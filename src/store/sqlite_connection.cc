@@ -56,6 +56,7 @@ class SqliteConnection final : public Connection {
   int SchemaVersion() override;
   void SetSchemaVersion(int version) override;
   const std::string& name() const override { return name_; }
+  SqlDialect dialect() const override { return SqlDialect::kSqlite; }
   bool ReadOnly() const override { return sqlite3_db_readonly(db_, "main") == 1; }
 
   [[noreturn]] void Fail(int rc) const { RaiseSqliteError(db_, rc, name_); }

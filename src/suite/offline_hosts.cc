@@ -9,7 +9,7 @@
 #include "qxcgl/ledger.h"
 #include "store/connection_text.h"
 #include "store/ledger.h"
-#include "store/sqlite_connection.h"
+#include "store/open_store.h"
 #include "suite/session_store.h"
 
 namespace qxcgl::suite {
@@ -35,9 +35,13 @@ bool Contains(const std::vector<std::string>& hosts, std::string_view host) {
   return false;
 }
 
+// The ledger props names; nothing when it names a file that is no ledger.
 std::unique_ptr<store::Connection> OpenNamedLedger(std::string_view props) {
-  const std::string path = store::LocateStore(props).data_source;
-  return store::IsLedger(path) ? store::OpenSqliteFile(path) : nullptr;
+  const store::StoreLocation location = store::LocateAnyStore(props);
+  if (location.provider == store::StoreProvider::kSqlite && !store::IsLedger(location.data_source)) {
+    return nullptr;
+  }
+  return store::OpenStore(location);
 }
 
 }  // namespace
@@ -56,7 +60,7 @@ bool IsOfflineHost(std::string_view props, std::string_view host) {
 }
 
 void MarkOfflineHost(std::string_view props, std::string_view host, bool offline) {
-  std::unique_ptr<store::Connection> ledger = store::OpenSqliteFile(store::LocateStore(props).data_source);
+  std::unique_ptr<store::Connection> ledger = store::OpenStore(store::LocateAnyStore(props));
   store::Transaction transaction(*ledger);
   std::vector<std::string> hosts = SplitHosts(store::ReadLedgerSetting(*ledger, kOfflineHostsSetting).value_or(""));
   std::erase_if(hosts, [&](const std::string& h) { return os::EqualsIgnoreCase(h, os::Trim(host)); });

@@ -1,11 +1,15 @@
-// A fresh ledger file on a fake env whose state directory and local offline
+// A fresh ledger on a fake env whose state directory and local offline
 // database lie in a temporary directory, with the data components
-// registered and helpers that call them as the library does.
+// registered and helpers that call them as the library does. The ledger is
+// a file, or, when QXCGL_TEST_STORE is "postgresql", a database of its own
+// on the test run's PostgreSQL server (see support/pg_test_server.h): the
+// same tests then run against the server store.
 #ifndef QXCGL_TESTS_COMPONENTS_LEDGER_FIXTURE_H_
 #define QXCGL_TESTS_COMPONENTS_LEDGER_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -20,9 +24,11 @@
 #include "qxcgl/ledger.h"
 #include "qxcgl/recordset.h"
 #include "store/ledger.h"
+#include "store/pg_ledger.h"
 #include "store/pool.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/register_data.h"
+#include "support/pg_test_server.h"
 #include "support/test_util.h"
 
 namespace qxcgl::data {
@@ -59,6 +65,10 @@ class LedgerTest : public ::testing::Test {
     env_.SetSetting("XDG_STATE_HOME", dir_.File("state"));
     env_.SetSetting("QXCGL_LOCALDB", dir_.File("local/local.db"));
     RegisterDataComponents();
+    if (qxcgl::testing::ServerStoreUnderTest()) {
+      if (!server_.Create("qxcgl_components_")) ADD_FAILURE() << qxcgl::testing::kNoPgServer;
+      ledger_path_ = qxcgl::testing::LedgerUri(server_.location());
+    }
     CreateLedger(ledger_path_, "Books");
     props_ = LedgerPropsString(ledger_path_, "alice", "CHS");
   }
@@ -108,8 +118,10 @@ class LedgerTest : public ::testing::Test {
 
   // A connection of the test's own to the ledger.
   std::unique_ptr<store::Connection> OpenLedger() const {
+    if (OnServer()) return store::OpenPgLedger(server_.location(), LedgerMigrations());
     return store::OpenLedger(ledger_path_, LedgerMigrations());
   }
+  bool OnServer() const { return !server_.location().database.empty(); }
   void Exec(const std::string& sql) const { OpenLedger()->Exec(sql); }
   int32_t Count(const std::string& table) const {
     std::unique_ptr<store::Connection> ledger = OpenLedger();
@@ -122,23 +134,30 @@ class LedgerTest : public ::testing::Test {
     std::unique_ptr<store::Connection> ledger = OpenLedger();
     std::string dump;
     auto tables = ledger->Prepare(
-        "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        OnServer() ? "SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                     "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"
+                   : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
     while (tables->Step()) {
       const std::string table = CStr(tables->Column(0));
       dump += "[" + table + "]\n";
-      auto rows = ledger->Prepare("SELECT * FROM " + store::QuoteIdentifier(table) + " ORDER BY rowid");
+      std::vector<std::string> lines;
+      auto rows = ledger->Prepare("SELECT * FROM " + store::QuoteIdentifier(table));
       while (rows->Step()) {
+        std::string line;
         for (int i = 0; i < rows->ColumnCount(); ++i) {
           const Variant value = rows->Column(i);
-          dump += (value.IsNull() ? "<null>" : CStr(value)) + "|";
+          line += (value.IsNull() ? "<null>" : CStr(value)) + "|";
         }
-        dump += "\n";
+        lines.push_back(std::move(line));
       }
+      std::sort(lines.begin(), lines.end());
+      for (const std::string& line : lines) dump += line + "\n";
     }
     return dump;
   }
 
   qxcgl::testing::TempDir dir_;
+  qxcgl::testing::ScratchPgDatabase server_;
   os::FakeEnv env_;
   os::ScopedEnv scoped_env_{env_};
   std::string ledger_path_ = dir_.File("books.db");

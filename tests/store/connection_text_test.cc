@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qxcgl/error.h"
+#include "support/test_util.h"
 
 namespace qxcgl::store {
 namespace {
@@ -182,6 +183,61 @@ TEST(ConnectionTextTest, LocateStoreKeepsToLedgerFiles) {
     EXPECT_EQ(e.number(), err::kInvalidCall);
     EXPECT_EQ(e.description().find("secret"), std::string::npos);
     EXPECT_NE(e.description().find("PostgreSQL"), std::string::npos);
+  }
+}
+
+TEST(LedgerUriTest, ReadsPostgreSqlAddresses) {
+  const struct {
+    const char* address;
+    const char* host;
+    int port;
+    const char* database;
+    const char* user;
+  } cases[] = {
+      {"postgresql://clerk@db.example:6543/books", "db.example", 6543, "books", "clerk"},
+      {"postgres://db.example/books", "db.example", 5432, "books", ""},
+      {"postgresql://u@[::1]:5433/gl", "::1", 5433, "gl", "u"},
+      {"postgresql://first%40office@h/%E8%B4%A6%E5%A5%97", "h", 5432, "账套", "first@office"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const std::optional<StoreLocation> location = LocateLedgerUri(c.address);
+    ASSERT_TRUE(location.has_value());
+    EXPECT_EQ(location->provider, StoreProvider::kPostgreSql);
+    EXPECT_EQ(location->host, c.host);
+    EXPECT_EQ(location->port, c.port);
+    EXPECT_EQ(location->catalog, c.database);
+    EXPECT_EQ(location->user, c.user);
+    EXPECT_FALSE(location->password.has_value());
+  }
+  EXPECT_FALSE(LocateLedgerUri("/srv/books.db").has_value());
+  EXPECT_FALSE(LocateLedgerUri("postgresql.db").has_value());
+}
+
+TEST(LedgerUriTest, BadAddressesAreRefusedWithoutQuotingThem) {
+  const struct {
+    const char* address;
+    const char* description;
+  } cases[] = {
+      {"postgresql://u:secret@h/gl",
+       "ledger address: the address must not carry a password: give it in PGPASSWORD or ~/.pgpass"},
+      {"postgresql://u@h:secret/gl",
+       "ledger address: the port in the server must be a number from 1 to 65535"},
+      {"postgresql://u@h", "ledger address: no database: write postgresql://USER@HOST[:PORT]/DATABASE"},
+      {"postgresql://u@h/", "ledger address: no database: write postgresql://USER@HOST[:PORT]/DATABASE"},
+      {"postgresql://u@/gl", "ledger address: no server: write postgresql://USER@HOST[:PORT]/DATABASE"},
+      {"postgresql://u@h/gl?password=secret",
+       "ledger address: options after ? or # are not taken; libpq's environment (PGSSLMODE, ...) "
+       "sets them"},
+      {"postgresql://u@h/g%zzsecret",
+       "ledger address: a % in the database must be followed by two hexadecimal digits"},
+      {"postgresql://u@h/a/secret", "ledger address: the database name holds a /"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const AutomationError error = testing::ErrorFrom([&] { LocateLedgerUri(c.address); });
+    EXPECT_EQ(error.number(), err::kInvalidCall);
+    EXPECT_EQ(error.description(), c.description);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "store/connection.h"
 #include "store/pg_connection.h"
@@ -31,6 +32,21 @@ inline std::optional<store::PgLocation> TestPgServer() {
 // The reason a test that needs the server gives when it skips.
 inline constexpr const char* kNoPgServer =
     "no test PostgreSQL server: QXCGL_TEST_PG_* are unset (scripts/test_pg_server.sh starts one)";
+
+// True when the tests of the data components are to run against the test
+// server rather than ledger files (QXCGL_TEST_STORE=postgresql).
+inline bool ServerStoreUnderTest() {
+  const char* store = std::getenv("QXCGL_TEST_STORE");
+  return store != nullptr && std::string_view(store) == "postgresql";
+}
+
+// The address of the ledger in the database at location, as users write
+// it. Its password reaches libpq through PGPASSWORD, which this sets.
+inline std::string LedgerUri(const store::PgLocation& location) {
+  if (location.password) ::setenv("PGPASSWORD", location.password->c_str(), 1);
+  return "postgresql://" + location.user + "@" + location.host + ":" + std::to_string(location.port) +
+         "/" + location.database;
+}
 
 // A fresh database of its own for one test on the test server, dropped
 // (whoever is still connected) when the object goes.

@@ -4,13 +4,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "os/env.h"
 #include "qxcgl/convert.h"
 #include "qxcgl/create.h"
 #include "qxcgl/error.h"
 #include "qxcgl/login.h"
+#include "store/connection_text.h"
 #include "store/ledger.h"
+#include "store/open_store.h"
+#include "store/pg_ledger.h"
 #include "suite/language_word.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/ledger_users.h"
@@ -46,6 +50,17 @@ void SetProfileValue(store::Connection& ledger, std::string_view category, std::
   stmt->Step();
 }
 
+// The server ledger a postgresql:// address names. The server's login is
+// the ledger's user: the address's, else `user`.
+store::PgLocation ServerLedger(const store::StoreLocation& address, const std::string& user) {
+  store::PgLocation location = store::PgLocationOf(address);
+  if (location.user.empty()) location.user = user;
+  if (location.user.empty()) {
+    Raise(err::kInvalidCall, "the ledger address names no user: write postgresql://USER@HOST/DATABASE");
+  }
+  return location;
+}
+
 }  // namespace
 
 namespace data {
@@ -63,19 +78,29 @@ void CreateLedger(const std::string& path, const std::string& catalog, bool samp
   if (year != 0 && (year < 1900 || year > 9998)) {
     Raise(err::kInvalidCall, "the year must lie between 1900 and 9998, not " + std::to_string(year));
   }
+  auto fill = [&](store::Connection& ledger, const std::string& first_user) {
+    if (year != 0) SetProfileValue(ledger, "GL", "CurrentYear", std::to_string(year));
+    SetProfileValue(ledger, "General", "CompanyName", company);
+    if (sample) data::AddSampleChart(ledger);
+    if (!first_user.empty()) {
+      data::WriteContext creator = data::CallerOf("");
+      creator.user = first_user;
+      data::AddLedgerUser(ledger, first_user, creator);
+    }
+  };
+  if (std::optional<store::StoreLocation> server = store::LocateLedgerUri(path)) {
+    const store::PgLocation location = ServerLedger(*server, user);
+    store::CreatePgLedger(location, catalog.empty() ? location.database : catalog,
+                          data::LedgerMigrations(),
+                          [&](store::Connection& ledger) { fill(ledger, location.user); });
+    return;
+  }
   const std::string name = catalog.empty() ? std::filesystem::path(path).stem().string() : catalog;
   std::unique_ptr<store::Connection> ledger =
       store::CreateLedger(path, name, data::LedgerMigrations());
   try {
     store::Transaction transaction(*ledger);
-    if (year != 0) SetProfileValue(*ledger, "GL", "CurrentYear", std::to_string(year));
-    SetProfileValue(*ledger, "General", "CompanyName", company);
-    if (sample) data::AddSampleChart(*ledger);
-    if (!user.empty()) {
-      data::WriteContext creator = data::CallerOf("");
-      creator.user = user;
-      data::AddLedgerUser(*ledger, user, creator);
-    }
+    fill(*ledger, user);
     transaction.Commit();
   } catch (...) {
     ledger.reset();
@@ -86,6 +111,16 @@ void CreateLedger(const std::string& path, const std::string& catalog, bool samp
 
 std::string LedgerPropsString(const std::string& path, const std::string& user,
                               const std::string& language) {
+  const std::string language_item = ";Language=" + ConnectionValue(suite::LanguageWord(language));
+  if (std::optional<store::StoreLocation> server = store::LocateLedgerUri(path)) {
+    const store::PgLocation location = ServerLedger(*server, user);
+    store::OpenPgLedger(location, data::LedgerMigrations());
+    const bool v6 = location.host.find(':') != std::string::npos;
+    const std::string host = v6 ? "[" + location.host + "]" : location.host;
+    return "Provider=PostgreSQL;Data Source=" + ConnectionValue(host + ":" + std::to_string(location.port)) +
+           ";Initial catalog=" + ConnectionValue(location.database) +
+           ";User ID=" + ConnectionValue(location.user) + language_item;
+  }
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
   if (ec) absolute = path;
@@ -96,7 +131,7 @@ std::string LedgerPropsString(const std::string& path, const std::string& user,
   const std::string catalog = store::ReadLedgerSetting(*ledger, store::kCatalogSetting).value_or("");
   return "Provider=SQLite;Data Source=" + ConnectionValue(absolute) +
          ";Initial catalog=" + ConnectionValue(catalog) + ";User ID=" + ConnectionValue(user) +
-         ";Language=" + ConnectionValue(suite::LanguageWord(language));
+         language_item;
 }
 
 void LoginToLedger(const std::string& path, const std::string& user, const std::string& language) {

@@ -72,12 +72,15 @@ void AddOfflineKind(const RecordKind& kind, OfflineMarker mark) {
 }
 
 void SyncLocalCopy(std::string_view props) {
-  const std::string catalog = store::LocateStore(props).catalog;
+  std::string catalog = store::LocateAnyStore(props).catalog;
   if (catalog.empty()) {
     Raise(err::kInvalidCall, "the connection text names no account set (Initial catalog)");
   }
   const std::vector<std::string> tables = CopiedTables();
   store::Lease ledger = LeaseLedger(props);
+  // A server ledger's Initial catalog is its database: the account set's
+  // own name is the one the copy keeps.
+  catalog = store::ReadLedgerSetting(*ledger, store::kCatalogSetting).value_or(catalog);
   std::unique_ptr<store::Connection> local = OpenOrCreateLocalDatabase();
   // The copy holds the ledger's rows as they are: the ledger keeps their
   // references, and tables the copy does not hold (rows the schema seeds)

@@ -151,7 +151,9 @@ std::string Refusal(store::Connection& ledger, ValueRule rule, std::string_view 
   return "";
 }
 
-// A stored profile: its row id, the spelling of its ID and its value.
+// A stored profile: its row id (0 on a server ledger, whose rows have
+// none; the audit row names the profile by it), the spelling of its ID
+// and its value.
 struct StoredProfile {
   int32_t row = 0;
   std::string id;
@@ -162,8 +164,10 @@ struct StoredProfile {
 // spelling first); nullopt when there is none.
 std::optional<StoredProfile> FindProfile(store::Connection& ledger, std::string_view category,
                                          std::string_view profile_id) {
+  const bool file = ledger.dialect() == store::SqlDialect::kSqlite;
   std::unique_ptr<store::Statement> stmt = ledger.Prepare(
-      "SELECT rowid, FProfileID, FValue FROM t_Profile WHERE FCategory = ? AND FProfileID = ? COLLATE NOCASE "
+      std::string(file ? "SELECT rowid, " : "SELECT 0, ") +
+      "FProfileID, FValue FROM t_Profile WHERE FCategory = ? AND FProfileID = ? COLLATE NOCASE "
       "ORDER BY FProfileID = ? DESC LIMIT 1");
   stmt->BindAll(std::vector<Variant>{Variant(category), Variant(profile_id), Variant(profile_id)});
   if (!stmt->Step()) return std::nullopt;
@@ -210,14 +214,17 @@ void WriteProfile(store::Connection& ledger, std::string_view category, std::str
   const std::optional<StoredProfile> stored = FindProfile(ledger, known, profile_id);
   std::unique_ptr<store::Statement> stmt;
   if (stored) {
-    stmt = ledger.Prepare("UPDATE t_Profile SET FValue = ? WHERE rowid = ?");
-    stmt->BindAll(std::vector<Variant>{Variant(value), Variant(stored->row)});
+    stmt = ledger.Prepare("UPDATE t_Profile SET FValue = ? WHERE FCategory = ? AND FProfileID = ?");
+    stmt->BindAll(std::vector<Variant>{Variant(value), Variant(known), Variant(stored->id)});
   } else {
     stmt = ledger.Prepare("INSERT INTO t_Profile (FCategory, FProfileID, FValue) VALUES (?, ?, ?)");
     stmt->BindAll(std::vector<Variant>{Variant(known), Variant(profile_id), Variant(value)});
   }
   stmt->Step();
-  const int32_t row = stored ? stored->row : static_cast<int32_t>(ledger.LastInsertId());
+  int32_t row = stored ? stored->row : 0;
+  if (!stored && ledger.dialect() == store::SqlDialect::kSqlite) {
+    row = static_cast<int32_t>(ledger.LastInsertId());
+  }
   RecordAudit(ledger, "profile", row, stored ? Operation::kUpdate : Operation::kCreate,
               context);
 }

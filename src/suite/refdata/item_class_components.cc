@@ -75,7 +75,7 @@ class ClassRules final : public data::KindRules {
   void AfterWrite(store::Connection& connection, const data::WriteEvent& event) const override {
     if (event.operation == data::Operation::kDelete) return;
     const Variant twice = data::FirstValue(connection,
-                                           "SELECT FName FROM t_ItemPropDesc WHERE FItemClassID = ?1 "
+                                           "SELECT min(FName) FROM t_ItemPropDesc WHERE FItemClassID = ?1 "
                                            "GROUP BY lower(FName) HAVING count(*) > 1 LIMIT 1",
                                            event.id);
     if (!twice.IsEmpty()) {
