@@ -19,8 +19,8 @@ namespace qxcgl {
 // path may instead name a database on a PostgreSQL server as
 // postgresql://USER@HOST[:PORT]/DATABASE; libpq finds the password in
 // PGPASSWORD or ~/.pgpass. The server's login (the address's user, else
-// `user`) is the ledger's user there; "" for catalog takes the database's
-// name. The database must be empty; one the server does not have is
+// `user`) is who works on the ledger there, so a ledger user acts as the
+// login of the same name; "" for catalog takes the database's name. The database must be empty; one the server does not have is
 // created when the login may create databases. A failure leaves the
 // database as it was.
 void CreateLedger(const std::string& path, const std::string& catalog = "", bool sample = false,

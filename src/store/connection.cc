@@ -72,4 +72,11 @@ std::string QuoteIdentifier(std::string_view name) {
   return out;
 }
 
+void HoldKey(Connection& connection, std::string_view key) {
+  if (connection.dialect() != SqlDialect::kPostgres) return;
+  std::unique_ptr<Statement> lock = connection.Prepare("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))");
+  lock->Bind(1, Variant(std::string(key)));
+  lock->Step();
+}
+
 }  // namespace qxcgl::store

@@ -128,6 +128,14 @@ class Transaction {
 // name as an SQL identifier: in double quotes, inner quotes doubled.
 std::string QuoteIdentifier(std::string_view name);
 
+// Holds `key` until the connection's transaction ends: another
+// transaction that asks for the same key waits until then. A read that
+// decides a write (the next free number) asks for the key first, so no two
+// writers decide alike. A ledger file's write transaction holds the whole
+// ledger already, so there it does nothing. REQUIRES: inside a write
+// transaction.
+void HoldKey(Connection& connection, std::string_view key);
+
 }  // namespace qxcgl::store
 
 #endif  // QXCGL_STORE_CONNECTION_H_

@@ -77,7 +77,10 @@ TEST_F(BooksTest, TheCheckFindsBalancesAndVouchersThatDisagree) {
   const int32_t id = Sale();
   Post(id);
   Exec("UPDATE t_Balance SET FDebit = FDebit + 1 WHERE FAccountID = (SELECT FAccountID FROM t_Account WHERE FNumber = '1001')");
-  Exec("PRAGMA foreign_keys = OFF; DELETE FROM t_VoucherEntry WHERE FEntry = 2; "
+  // With the store's own foreign key checks off, as damage done behind
+  // the library's back would be.
+  Exec(std::string(OnServer() ? "SET session_replication_role = replica; " : "PRAGMA foreign_keys = OFF; ") +
+       "DELETE FROM t_VoucherEntry WHERE FEntry = 2; "
        "INSERT INTO t_VoucherEntry (FVoucherID, FEntry, FAccountID, FCurrencyID, FDC, FAmount, FAmountFor) "
        "VALUES (777, 1, 1, 1, 1, 1, 1)");
   const std::vector<std::string> faults = Faults();

@@ -5,6 +5,8 @@
 #include "ledger_fixture.h"
 #include "qxcgl/vector.h"
 #include "store/errors.h"
+#include "store/pg_connection.h"
+#include "store/pool.h"
 #include "suite/data/record_components.h"
 
 namespace qxcgl::data {
@@ -99,6 +101,12 @@ class ChildListsTest : public LedgerTest {
       : info_(InfoFactory({"TestVoucherInfo", &VoucherKind(), ReadSignature{}, {}})()),
         update_(UpdateFactory({"TestVoucherUpdate", &VoucherKind()})()) {
     Exec(kTestSchema);
+    // On a server the new tables get their key sequences, and the
+    // components' pooled connection learns the schema's spelling of their
+    // names, as for the ledger's own tables by its migrations.
+    if (OnServer()) Exec("SELECT qxcgl_id_sequences()");
+    store::Lease lease = store::ConnectionPool::Instance().Acquire(props_, LedgerMigrations());
+    store::LearnSpellings(*lease, kTestSchema);
   }
 
   int32_t CreateVoucher(const DictionaryPtr& voucher) {

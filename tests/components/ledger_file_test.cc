@@ -64,6 +64,7 @@ TEST_F(LedgerFileTest, AnExistingFileIsNeverOverwritten) {
 }
 
 TEST_F(LedgerFileTest, FilesThatAreNoLedgerRaiseAClearError) {
+  if (OnServer()) GTEST_SKIP() << "about ledger files";
   const std::string text = dir_.File("notes.txt");
   std::ofstream(text) << "SQLite format 3 -- or so it claims";
   const std::string other = dir_.File("other.sqlite");
@@ -95,6 +96,7 @@ TEST_F(LedgerFileTest, FilesThatAreNoLedgerRaiseAClearError) {
 }
 
 TEST_F(LedgerFileTest, PropsStringValuesKeepSeparatorsAndQuotes) {
+  if (OnServer()) GTEST_SKIP() << "about ledger files";
   const store::ConnectionItems items =
       store::ParseConnectionText(LedgerPropsString(ledger_path_, "o\"neil;admin", "CHS"));
   EXPECT_EQ(items.at("User ID"), "o\"neil;admin");

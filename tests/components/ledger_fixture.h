@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,10 +67,16 @@ class LedgerTest : public ::testing::Test {
     env_.SetSetting("QXCGL_LOCALDB", dir_.File("local/local.db"));
     RegisterDataComponents();
     if (qxcgl::testing::ServerStoreUnderTest()) {
-      if (!server_.Create("qxcgl_components_")) ADD_FAILURE() << qxcgl::testing::kNoPgServer;
+      if (!server_.Create("qxcgl_components_")) throw std::runtime_error(qxcgl::testing::kNoPgServer);
+      // On a server the login is the ledger's user: the people the tests
+      // act as are logins of their own.
+      for (const char* user : {"alice", "bob", "mallory"}) {
+        qxcgl::testing::EnsureTestLogin(server_.admin(), server_.location(), user);
+      }
       ledger_path_ = qxcgl::testing::LedgerUri(server_.location());
     }
-    CreateLedger(ledger_path_, "Books");
+    CreateLedger(OnServer() ? qxcgl::testing::LedgerUri(server_.location(), server_.location().user) : ledger_path_,
+                 "Books");
     props_ = LedgerPropsString(ledger_path_, "alice", "CHS");
   }
   ~LedgerTest() override { store::ConnectionPool::Instance().CloseIdle(); }
@@ -125,7 +132,9 @@ class LedgerTest : public ::testing::Test {
   void Exec(const std::string& sql) const { OpenLedger()->Exec(sql); }
   int32_t Count(const std::string& table) const {
     std::unique_ptr<store::Connection> ledger = OpenLedger();
-    auto stmt = ledger->Prepare("SELECT count(*) FROM " + store::QuoteIdentifier(table));
+    // Unquoted, so that the server folds the name as it folded the name of
+    // a table a test made itself.
+    auto stmt = ledger->Prepare("SELECT count(*) FROM " + table);
     return stmt->Step() ? CLng(stmt->Column(0)) : -1;
   }
   // Every row of every table of the ledger as text: equal dumps show that

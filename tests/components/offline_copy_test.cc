@@ -156,6 +156,7 @@ TEST_F(OfflineCopyTest, TheLocalDatabaseIsNoLedgerToLogInTo) {
 }
 
 TEST_F(OfflineCopyTest, AServerLedgerIsNoLocalDatabase) {
+  if (OnServer()) GTEST_SKIP() << "about ledger files";
   env_.SetSetting("QXCGL_LOCALDB", ledger_path_);
   const std::string before = Dump();
   EXPECT_EQ(ErrorOf([] { IsTableOffline(105); }), err::kInvalidCall);

@@ -61,7 +61,10 @@ class ProfileComponentsTest : public LedgerTest {
     }
     return audit;
   }
+  // The id the audit names a profile by: its row id in a ledger file, 0 on
+  // a server, whose rows have none.
   int32_t RowIdOf(const char* category, const char* id) {
+    if (OnServer()) return 0;
     std::unique_ptr<store::Connection> ledger = OpenLedger();
     auto stmt = ledger->Prepare("SELECT rowid FROM t_Profile WHERE FCategory = ? AND FProfileID = ?");
     stmt->BindAll(std::vector<Variant>{Variant(category), Variant(id)});

@@ -4,6 +4,7 @@
 #ifndef QXCGL_TESTS_COMPONENTS_VOUCHER_FIXTURE_H_
 #define QXCGL_TESTS_COMPONENTS_VOUCHER_FIXTURE_H_
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,11 +79,22 @@ class VoucherLedgerTest : public LedgerTest {
     std::vector<std::string> rows;
     std::unique_ptr<store::Connection> ledger = OpenLedger();
     auto stmt = ledger->Prepare(
-        "SELECT b.FYear || '/' || b.FPeriod || ' ' || a.FNumber || ' ' || (b.FDebit / 10000.0) || ' ' || "
-        "(b.FCredit / 10000.0) FROM t_Balance b JOIN t_Account a ON a.FAccountID = b.FAccountID "
-        "ORDER BY b.FYear, b.FPeriod, a.FNumber");
-    while (stmt->Step()) rows.push_back(CStr(stmt->Column(0)));
+        "SELECT b.FYear || '/' || b.FPeriod || ' ' || a.FNumber, b.FDebit, b.FCredit "
+        "FROM t_Balance b JOIN t_Account a ON a.FAccountID = b.FAccountID ORDER BY b.FYear, b.FPeriod, a.FNumber");
+    while (stmt->Step()) {
+      rows.push_back(CStr(stmt->Column(0)) + " " + RealText(stmt->Column(1)) + " " + RealText(stmt->Column(2)));
+    }
     return rows;
+  }
+
+  // A stored amount (ten-thousandths) as a decimal number that always
+  // shows a fraction: "100.0", "12.5".
+  static std::string RealText(const Variant& stored) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", CDbl(stored) / 10000.0);
+    std::string units = text;
+    if (units.find_first_of(".e") == std::string::npos) units += ".0";
+    return units;
   }
 
   std::string bob_;

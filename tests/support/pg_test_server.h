@@ -41,11 +41,25 @@ inline bool ServerStoreUnderTest() {
 }
 
 // The address of the ledger in the database at location, as users write
-// it. Its password reaches libpq through PGPASSWORD, which this sets.
-inline std::string LedgerUri(const store::PgLocation& location) {
+// it: with `login`, or without a user, so that whoever logs in names the
+// login. The password of the test server's logins reaches libpq through
+// PGPASSWORD, which this sets.
+inline std::string LedgerUri(const store::PgLocation& location, const std::string& login = "") {
   if (location.password) ::setenv("PGPASSWORD", location.password->c_str(), 1);
-  return "postgresql://" + location.user + "@" + location.host + ":" + std::to_string(location.port) +
-         "/" + location.database;
+  return "postgresql://" + (login.empty() ? "" : login + "@") + location.host + ":" +
+         std::to_string(location.port) + "/" + location.database;
+}
+
+// Makes `name` a login of the test server (once per server) with the
+// administrator's password and rights, so that tests can log in to their
+// ledgers as several people. Processes that race to make the same login
+// all succeed.
+inline void EnsureTestLogin(store::Connection& admin, const store::PgLocation& server, const std::string& name) {
+  std::string password;
+  for (char c : server.password.value_or("")) password += c == '\'' ? std::string("''") : std::string(1, c);
+  admin.Exec("DO $$ BEGIN CREATE ROLE " + store::QuoteIdentifier(name) + " LOGIN PASSWORD '" + password +
+             "' IN ROLE " + store::QuoteIdentifier(server.user) +
+             "; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
 }
 
 // A fresh database of its own for one test on the test server, dropped

@@ -37,8 +37,8 @@ void PostAmounts(store::Connection& ledger, int32_t id, int sign) {
       "FROM t_VoucherEntry e JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID WHERE e.FVoucherID = ?2 "
       "GROUP BY v.FYear, v.FPeriod, e.FAccountID, e.FCurrencyID "
       "ON CONFLICT (FYear, FPeriod, FAccountID, FCurrencyID) DO UPDATE SET "
-      "FDebit = FDebit + excluded.FDebit, FCredit = FCredit + excluded.FCredit, "
-      "FDebitFor = FDebitFor + excluded.FDebitFor, FCreditFor = FCreditFor + excluded.FCreditFor");
+      "FDebit = t_Balance.FDebit + excluded.FDebit, FCredit = t_Balance.FCredit + excluded.FCredit, "
+      "FDebitFor = t_Balance.FDebitFor + excluded.FDebitFor, FCreditFor = t_Balance.FCreditFor + excluded.FCreditFor");
   stmt->Bind(1, Variant(sign));
   stmt->Bind(2, Variant(id));
   stmt->Step();

@@ -31,7 +31,7 @@ std::vector<ItemBalanceLine> ReadItemBalances(store::Connection& ledger, const s
       "SUM(CASE WHEN l.FYear = ?2 AND l.FPeriod = ?3 AND l.FDC = 1 THEN l.FAmount ELSE 0 END), "
       "SUM(CASE WHEN l.FYear = ?2 AND l.FPeriod = ?3 AND l.FDC = 0 THEN l.FAmount ELSE 0 END) "
       "FROM lines l JOIN t_Account a ON a.FAccountID = l.FAccountID LEFT JOIN t_Item i ON i.FItemID = l.FItemID "
-      "GROUP BY l.FAccountID, l.FItemID ORDER BY a.FNumber, i.FNumber IS NULL, i.FNumber");
+      "GROUP BY a.FAccountID, l.FItemID, i.FItemID ORDER BY a.FNumber, i.FNumber IS NULL, i.FNumber");
   sums->Bind(1, class_id);
   sums->Bind(2, Variant(year));
   sums->Bind(3, Variant(period));

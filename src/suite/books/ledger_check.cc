@@ -38,11 +38,11 @@ kept AS (
   FROM t_Balance WHERE FPeriod > 0),
 differing AS (
   SELECT y, p, a, c FROM (SELECT * FROM posted WHERE d <> 0 OR k <> 0
-                          EXCEPT SELECT * FROM kept WHERE d <> 0 OR k <> 0)
+                          EXCEPT SELECT * FROM kept WHERE d <> 0 OR k <> 0) AS missing
   UNION
   SELECT y, p, a, c FROM (SELECT * FROM kept WHERE d <> 0 OR k <> 0
-                          EXCEPT SELECT * FROM posted WHERE d <> 0 OR k <> 0))
-SELECT f.y, f.p, COALESCE(t.FNumber, f.a), COALESCE(r.FNumber, f.c)
+                          EXCEPT SELECT * FROM posted WHERE d <> 0 OR k <> 0) AS extra)
+SELECT f.y, f.p, COALESCE(t.FNumber, CAST(f.a AS TEXT)), COALESCE(r.FNumber, CAST(f.c AS TEXT))
 FROM differing f
 LEFT JOIN t_Account t ON t.FAccountID = f.a
 LEFT JOIN t_Currency r ON r.FCurrencyID = f.c
@@ -53,21 +53,25 @@ ORDER BY 1, 2, 3, 4
 
 std::vector<std::string> FindLedgerFaults(store::Connection& ledger) {
   std::vector<std::string> faults;
-  Collect(ledger, "PRAGMA integrity_check", faults, [](const store::Statement& row) {
-    return "the store: " + Text(row, 0);
-  });
-  if (faults.size() == 1 && faults.front() == "the store: ok") faults.clear();
-  Collect(ledger, "PRAGMA foreign_key_check", faults, [](const store::Statement& row) {
-    return "the store: a row of " + Text(row, 0) + " names a missing row of " + Text(row, 2);
-  });
+  // A server keeps its own pages and enforces its foreign keys as it
+  // writes; a ledger file is checked here.
+  if (ledger.dialect() == store::SqlDialect::kSqlite) {
+    Collect(ledger, "PRAGMA integrity_check", faults, [](const store::Statement& row) {
+      return "the store: " + Text(row, 0);
+    });
+    if (faults.size() == 1 && faults.front() == "the store: ok") faults.clear();
+    Collect(ledger, "PRAGMA foreign_key_check", faults, [](const store::Statement& row) {
+      return "the store: a row of " + Text(row, 0) + " names a missing row of " + Text(row, 2);
+    });
+  }
   Collect(ledger,
-          "SELECT v.FYear || '/' || v.FPeriod || '/' || COALESCE(g.FName, v.FGroupID) || '/' || v.FNumber, "
+          "SELECT v.FYear || '/' || v.FPeriod || '/' || COALESCE(g.FName, CAST(v.FGroupID AS TEXT)) || '/' || v.FNumber, "
           "COUNT(e.FEntryID), "
           "COALESCE(SUM(CASE WHEN e.FDC = 1 THEN e.FAmount ELSE 0 END), 0), "
           "COALESCE(SUM(CASE WHEN e.FDC = 0 THEN e.FAmount ELSE 0 END), 0), v.FDebitTotal, v.FCreditTotal "
           "FROM t_Voucher v LEFT JOIN t_VoucherEntry e ON e.FVoucherID = v.FVoucherID "
           "LEFT JOIN t_VoucherGroup g ON g.FGroupID = v.FGroupID WHERE v.FDeleted = 0 "
-          "GROUP BY v.FVoucherID HAVING COUNT(e.FEntryID) < 2 "
+          "GROUP BY v.FVoucherID, g.FGroupID HAVING COUNT(e.FEntryID) < 2 "
           "OR COALESCE(SUM(CASE WHEN e.FDC = 1 THEN e.FAmount ELSE -e.FAmount END), 0) <> 0 "
           "OR COALESCE(SUM(CASE WHEN e.FDC = 1 THEN e.FAmount ELSE 0 END), 0) <> v.FDebitTotal "
           "OR COALESCE(SUM(CASE WHEN e.FDC = 0 THEN e.FAmount ELSE 0 END), 0) <> v.FCreditTotal "

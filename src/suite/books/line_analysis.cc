@@ -150,7 +150,9 @@ void CheckLineAnalysis(store::Connection& ledger, int32_t id) {
           ledger,
           "SELECT e.FEntry, a.FNumber, d.FItemClassNumber, d.FItemClassName FROM t_VoucherEntry e "
           "JOIN t_Account a ON a.FAccountID = e.FAccountID JOIN t_VoucherDetail d ON d.FEntryID = e.FEntryID "
-          "WHERE e.FVoucherID = ?1 GROUP BY e.FEntryID, d.FItemClassID HAVING count(*) > 1 "
+          "WHERE e.FVoucherID = ?1 "
+          "GROUP BY e.FEntryID, a.FAccountID, d.FItemClassID, d.FItemClassNumber, d.FItemClassName "
+          "HAVING count(*) > 1 "
           "ORDER BY e.FEntry LIMIT 1",
           id)) {
     const std::vector<std::string>& f = *twice;

@@ -36,8 +36,11 @@ void CarryBalances(store::Connection& ledger, int32_t year) {
   clear->Step();
   std::unique_ptr<store::Statement> carry = ledger.Prepare(
       "INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FCurrencyID, FDebit, FCredit, FDebitFor, FCreditFor) "
-      "SELECT ?1 + 1, 0, FAccountID, FCurrencyID, MAX(SUM(FDebit - FCredit), 0), MAX(SUM(FCredit - FDebit), 0), "
-      "MAX(SUM(FDebitFor - FCreditFor), 0), MAX(SUM(FCreditFor - FDebitFor), 0) "
+      "SELECT ?1 + 1, 0, FAccountID, FCurrencyID, "
+      "CASE WHEN SUM(FDebit - FCredit) > 0 THEN SUM(FDebit - FCredit) ELSE 0 END, "
+      "CASE WHEN SUM(FCredit - FDebit) > 0 THEN SUM(FCredit - FDebit) ELSE 0 END, "
+      "CASE WHEN SUM(FDebitFor - FCreditFor) > 0 THEN SUM(FDebitFor - FCreditFor) ELSE 0 END, "
+      "CASE WHEN SUM(FCreditFor - FDebitFor) > 0 THEN SUM(FCreditFor - FDebitFor) ELSE 0 END "
       "FROM t_Balance WHERE FYear = ?1 GROUP BY FAccountID, FCurrencyID "
       "HAVING SUM(FDebit - FCredit) <> 0 OR SUM(FDebitFor - FCreditFor) <> 0");
   carry->Bind(1, Variant(year));

@@ -61,8 +61,8 @@ std::string KeyText(store::Connection& connection, int32_t year, int32_t period,
 
 // The number voucher (year, period, group) gets when it asks for none:
 // one above the highest given there, deleted vouchers included. The
-// write transaction holds the ledger's write lock, and the unique index on
-// the key refuses a number taken twice all the same.
+// caller holds the key of the year, period and group, and the unique index
+// on the key refuses a number taken twice all the same.
 int32_t NextNumber(store::Connection& connection, int32_t year, int32_t period, int32_t group) {
   auto stmt = Query(connection,
                     "SELECT COALESCE(MAX(FNumber), 0) + 1 FROM t_Voucher WHERE FYear = ? AND FPeriod = ? AND FGroupID = ?",
@@ -169,6 +169,9 @@ void VoucherRules::BeforeStore(store::Connection& connection, const data::WriteE
     group = word.empty() ? 1 : GroupNamed(connection, word);
     Put(values, "FGroupID", Variant(group));
   }
+  // One writer at a time decides the numbers of a year, period and group.
+  store::HoldKey(connection, "voucher number " + std::to_string(year) + "/" + std::to_string(period) + "/" +
+                                 std::to_string(group));
   int32_t number = LongOf(values, "FNumber");
   if (number == 0) {
     number = NextNumber(connection, year, period, group);

@@ -92,7 +92,7 @@ void CreateLedger(const std::string& path, const std::string& catalog, bool samp
     const store::PgLocation location = ServerLedger(*server, user);
     store::CreatePgLedger(location, catalog.empty() ? location.database : catalog,
                           data::LedgerMigrations(),
-                          [&](store::Connection& ledger) { fill(ledger, location.user); });
+                          [&](store::Connection& ledger) { fill(ledger, user); });
     return;
   }
   const std::string name = catalog.empty() ? std::filesystem::path(path).stem().string() : catalog;

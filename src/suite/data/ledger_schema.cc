@@ -842,6 +842,46 @@ CREATE TABLE t_SubMes (
 );
 )sql";
 
+// Version 8 changes nothing in a ledger file, whose one writer at a time
+// draws identifiers and row versions from t_Sequence. A server ledger gets
+// sequences for them, which concurrent writers draw from without waiting
+// for each other: one per table whose key is one integer column (named
+// after the table, "_id" appended; the column's default, so that rows
+// inserted without a key get one too), continuing above the table's keys
+// and t_Sequence's count for it, and qxcgl_row_version continuing the row
+// versions. qxcgl_id_sequences() makes the missing ones; a later migration
+// that adds such a table calls it again.
+constexpr std::string_view kVersion8Postgres = R"sql(
+CREATE FUNCTION qxcgl_id_sequences() RETURNS void LANGUAGE plpgsql AS $fn$
+DECLARE
+  t record;
+  last bigint;
+BEGIN
+  FOR t IN
+    SELECT c.relname AS tab, a.attname AS col
+    FROM pg_index i
+    JOIN pg_class c ON c.oid = i.indrelid
+    JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema()
+    JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0]
+    WHERE i.indisprimary AND i.indnatts = 1 AND c.relkind = 'r'
+      AND a.atttypid IN ('bigint'::regtype, 'integer'::regtype) AND a.attidentity = ''
+  LOOP
+    CONTINUE WHEN to_regclass(quote_ident(t.tab || '_id')) IS NOT NULL;
+    EXECUTE format('SELECT greatest(coalesce(max(%I), 0), '
+                   'coalesce((SELECT max(FLast) FROM t_Sequence WHERE lower(FName) = %L), 0)) FROM %I',
+                   t.col, t.tab, t.tab) INTO last;
+    EXECUTE format('CREATE SEQUENCE %I AS integer OWNED BY %I.%I', t.tab || '_id', t.tab, t.col);
+    PERFORM setval(quote_ident(t.tab || '_id'), last + 1, false);
+    EXECUTE format('ALTER TABLE %I ALTER COLUMN %I SET DEFAULT nextval(%L)', t.tab, t.col, t.tab || '_id');
+  END LOOP;
+END
+$fn$;
+SELECT qxcgl_id_sequences();
+CREATE SEQUENCE qxcgl_row_version AS integer;
+SELECT setval('qxcgl_row_version', coalesce((SELECT max(FLast) FROM t_Sequence WHERE FName = 'row version'), 0) + 1,
+              false);
+)sql";
+
 // --- The PostgreSQL forms ---
 //
 // A ledger on a PostgreSQL server gets the same migrations: each one's
@@ -861,9 +901,9 @@ CREATE TABLE t_SubMes (
 // property value of any kind is stored as its exact text: integers as
 // digits, doubles and dates (day numbers) in their shortest exact form),
 // t_Note.FData bytea (a note's layout data is opaque bytes). A table's
-// INTEGER PRIMARY KEY is a plain bigint key, as the components draw
-// identifiers from t_Sequence; only the audit table's, which no writer
-// names, is an identity column.
+// INTEGER PRIMARY KEY is a plain bigint key, which version 8 gives a
+// sequence; only the audit table's, which no writer names, is an identity
+// column.
 
 // The collation that `COLLATE NOCASE` names on PostgreSQL (names fold to
 // lower case): ICU's root locale compared at strength 2, which tells
@@ -898,6 +938,9 @@ constexpr store::Rewrite kVersion7Rewrites[] = {
     {"  FData,\n", "  FData bytea,\n"},
 };
 
+// A migration's texts: its SQLite text and how its PostgreSQL form
+// derives from it, or, for a migration that only a server ledger needs
+// (sqlite empty), the PostgreSQL text itself as prologue.
 struct MigrationTexts {
   int version;
   std::string_view sqlite;
@@ -913,6 +956,7 @@ constexpr MigrationTexts kReleased[] = {
     {5, kVersion5, {}, {}},
     {6, kVersion6, kVersion6Rewrites, {}},
     {7, kVersion7, kVersion7Rewrites, {}},
+    {8, {}, {}, kVersion8Postgres},
 };
 constexpr size_t kMigrationCount = std::size(kReleased);
 
@@ -923,7 +967,8 @@ struct Migrations {
   Migrations() {
     for (size_t i = 0; i < kMigrationCount; ++i) {
       const MigrationTexts& m = kReleased[i];
-      postgres[i] = store::PostgresForm(m.version, m.sqlite, m.rewrites, m.prologue);
+      postgres[i] = m.sqlite.empty() ? std::string(m.prologue)
+                                     : store::PostgresForm(m.version, m.sqlite, m.rewrites, m.prologue);
       list[i] = {m.version, m.sqlite, postgres[i]};
     }
   }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
@@ -177,10 +178,22 @@ void CountChildren(const RecordKind& kind, const Dictionary& record, std::map<co
   }
 }
 
+// The identifiers reserved for the child rows of one write, per kind, in
+// descending order: each row takes the last one.
+using ReservedIds = std::map<const RecordKind*, std::vector<int32_t>>;
+
+int32_t TakeId(ReservedIds& reserved, const RecordKind& kind) {
+  std::vector<int32_t>& ids = reserved[&kind];
+  if (ids.empty()) return 0;
+  const int32_t id = ids.back();
+  ids.pop_back();
+  return id;
+}
+
 // Inserts the child rows of record `id`, each kind's identifiers taken in
-// order from the block reserved for it in next_ids.
+// order from those reserved for it.
 void InsertChildren(store::Connection& connection, const RecordKind& kind, int32_t id, const Dictionary& record,
-                    std::map<const RecordKind*, int32_t>& next_ids) {
+                    ReservedIds& reserved) {
   for (const ChildList& list : kind.children()) {
     const RecordKind& child = *list.kind;
     int32_t position = 0;
@@ -193,8 +206,8 @@ void InsertChildren(store::Connection& connection, const RecordKind& kind, int32
       }
       values.emplace_back(list.parent_column, Variant(id));
       values.emplace_back(list.position_column, Variant(position));
-      const int32_t child_id = InsertRecord(connection, child, std::move(values), next_ids[&child]++);
-      InsertChildren(connection, child, child_id, *item, next_ids);
+      const int32_t child_id = InsertRecord(connection, child, std::move(values), TakeId(reserved, child));
+      InsertChildren(connection, child, child_id, *item, reserved);
     }
   }
 }
@@ -230,12 +243,15 @@ void WriteChildren(store::Connection& connection, const RecordKind& kind, int32_
     if (list.kept_when_absent && !record.Lookup(list.key)) continue;
     DeleteList(connection, list, {"?", {Variant(id)}});
   }
-  std::map<const RecordKind*, int32_t> next_ids;
-  CountChildren(kind, record, next_ids);
-  for (auto& [child, count] : next_ids) {
-    count = child->id_column().empty() ? 0 : ReserveRecordIds(connection, child->table(), child->id_column(), count);
+  std::map<const RecordKind*, int32_t> counts;
+  CountChildren(kind, record, counts);
+  ReservedIds reserved;
+  for (const auto& [child, count] : counts) {
+    if (child->id_column().empty()) continue;
+    std::vector<int32_t> ids = ReserveRecordIds(connection, child->table(), child->id_column(), count);
+    reserved[child].assign(ids.rbegin(), ids.rend());
   }
-  InsertChildren(connection, kind, id, record, next_ids);
+  InsertChildren(connection, kind, id, record, reserved);
 }
 
 void DeleteChildren(store::Connection& connection, const RecordKind& kind, int32_t id) {

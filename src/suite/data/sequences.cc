@@ -34,33 +34,62 @@ int32_t Advance(store::Connection& connection, const std::string& name, int64_t 
   return static_cast<int32_t>(value);
 }
 
+bool OnServer(const store::Connection& connection) {
+  return connection.dialect() == store::SqlDialect::kPostgres;
+}
+
+// The server sequence that the identifiers of table's rows come from.
+std::string IdSequence(const std::string& table) { return table + "_id"; }
+
 }  // namespace
 
 int32_t NextRecordId(store::Connection& connection, const std::string& table,
                      const std::string& id_column) {
-  return ReserveRecordIds(connection, table, id_column, 1);
+  return ReserveRecordIds(connection, table, id_column, 1).front();
 }
 
-int32_t ReserveRecordIds(store::Connection& connection, const std::string& table,
-                         const std::string& id_column, int32_t count) {
+std::vector<int32_t> ReserveRecordIds(store::Connection& connection, const std::string& table,
+                                      const std::string& id_column, int32_t count) {
+  std::vector<int32_t> ids;
+  ids.reserve(static_cast<size_t>(count));
+  if (OnServer(connection)) {
+    std::unique_ptr<store::Statement> draw =
+        connection.Prepare("SELECT nextval(CAST(? AS regclass)) FROM generate_series(1, ?)");
+    draw->BindAll(std::vector<Variant>{Variant(IdSequence(table)), Variant(count)});
+    while (draw->Step()) ids.push_back(CLng(draw->Column(0)));
+    return ids;
+  }
   std::unique_ptr<store::Statement> highest = connection.Prepare(
       "SELECT max(" + store::QuoteIdentifier(id_column) + ") FROM " + store::QuoteIdentifier(table));
   const Variant stored = highest->Step() ? highest->Column(0) : Variant::Null();
   const int64_t in_table = stored.IsNull() ? 0 : static_cast<int64_t>(CDbl(stored));
-  const int64_t first = std::max(in_table, LastValue(connection, table)) + 1;
-  Advance(connection, table, first + count - 1);
-  return static_cast<int32_t>(first);
+  const int32_t first = Advance(connection, table, std::max(in_table, LastValue(connection, table)) + count) -
+                        count + 1;
+  for (int32_t i = 0; i < count; ++i) ids.push_back(first + i);
+  return ids;
 }
 
 int32_t NextCounterValue(store::Connection& connection, const std::string& name, int32_t floor) {
+  store::HoldKey(connection, "counter " + name);
   return Advance(connection, name, std::max<int64_t>(floor, LastValue(connection, name)) + 1);
 }
 
 int32_t NextRowVersion(store::Connection& connection) {
+  if (OnServer(connection)) {
+    std::unique_ptr<store::Statement> draw = connection.Prepare("SELECT nextval('qxcgl_row_version')");
+    draw->Step();
+    return CLng(draw->Column(0));
+  }
   return Advance(connection, kRowVersion, LastValue(connection, kRowVersion) + 1);
 }
 
 int32_t LastRowVersion(store::Connection& connection) {
+  if (OnServer(connection)) {
+    std::unique_ptr<store::Statement> last = connection.Prepare(
+        "SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM qxcgl_row_version");
+    last->Step();
+    return CLng(last->Column(0));
+  }
   return static_cast<int32_t>(LastValue(connection, kRowVersion));
 }
 

@@ -1,5 +1,8 @@
 #include "suite/refdata/unit_components.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -112,11 +115,19 @@ class GroupRules final : public data::KindRules {
   void BeforeStore(store::Connection& connection, const data::WriteEvent& event, const Dictionary&,
                    store::ColumnValues& values) const override {
     if (event.operation != data::Operation::kCreate) return;
-    std::unique_ptr<store::Statement> next = connection.Prepare(
-        "SELECT printf('%02d', coalesce(max(CAST(FNumber AS INTEGER)), 0) + 1) FROM t_UnitGroup "
-        "WHERE FNumber NOT GLOB '*[^0-9]*'");
-    next->Step();
-    values.emplace_back("FNumber", next->Column(0));
+    std::unique_ptr<store::Statement> codes = connection.Prepare("SELECT FNumber FROM t_UnitGroup");
+    int64_t highest = 0;
+    while (codes->Step()) {
+      const std::string code = CStr(codes->Column(0));
+      if (code.find_first_not_of("0123456789") != std::string::npos) continue;
+      int64_t value = 0;
+      if (std::from_chars(code.data(), code.data() + code.size(), value).ec == std::errc()) {
+        highest = std::max(highest, value);
+      }
+    }
+    std::string next = std::to_string(highest + 1);
+    if (next.size() < 2) next.insert(0, 2 - next.size(), '0');
+    values.emplace_back("FNumber", Variant(next));
   }
 
   void BeforeDelete(store::Connection& connection, const data::WriteEvent& event) const override {
