@@ -20,7 +20,8 @@ namespace qxcgl {
 // postgresql://USER@HOST[:PORT]/DATABASE; libpq finds the password in
 // PGPASSWORD or ~/.pgpass. The server's login (the address's user, else
 // `user`) is who works on the ledger there, so a ledger user acts as the
-// login of the same name; "" for catalog takes the database's name. The database must be empty; one the server does not have is
+// login of the same name, and the first user (unless user is "") is the
+// login; "" for catalog takes the database's name. The database must be empty; one the server does not have is
 // created when the login may create databases. A failure leaves the
 // database as it was.
 void CreateLedger(const std::string& path, const std::string& catalog = "", bool sample = false,
@@ -38,8 +39,8 @@ void CreateLedger(const std::string& path, const std::string& catalog = "", bool
 // server cannot be reached, refuses the login or holds no ledger there.
 std::string LedgerPropsString(const std::string& path, const std::string& user, const std::string& language);
 
-// Logs in to a ledger: publishes its props string and the user name as the
-// session of the calling process.
+// Logs in to a ledger: publishes its props string and the user name (on a
+// server, the login's) as the session of the calling process.
 void LoginToLedger(const std::string& path, const std::string& user, const std::string& language = "CHS");
 
 // Copies the offline-capable tables of the session's ledger into the local

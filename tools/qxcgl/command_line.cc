@@ -16,7 +16,7 @@ namespace {
 
 const std::vector<OptionDecl>& GlobalOptionDecls() {
   static const std::vector<OptionDecl> decls = {
-      {"--ledger", "PATH", "the ledger file (default: $QXCGL_LEDGER)"},
+      {"--ledger", "PATH", "the ledger file, or postgresql://USER@HOST[:PORT]/DATABASE (default: $QXCGL_LEDGER)"},
       {"--user", "NAME", "the user to work as (default: the login name)"},
       {"--lang", "CHS|CHT|ENG", "the language of the session (default: $QXCGL_LANGUAGE, else CHS)",
        ValueKind::kLanguage},

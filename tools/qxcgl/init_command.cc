@@ -40,7 +40,7 @@ Verb InitCommand() {
   return {
       .name = "init",
       .summary = "create a ledger",
-      .operands = {{"PATH", "the new ledger file (an existing file is refused)"}},
+      .operands = {{"PATH", "the new ledger file (an existing file is refused), or postgresql://USER@HOST[:PORT]/DATABASE (an empty database, made when missing)"}},
       .options = {{"--sample", "", "add a small chart of accounts and settlement-centre records"},
                   {"--year", "Y", "the ledger's current year, 1900 to 9998 (default: this year)", ValueKind::kWhole},
                   {"--company", "NAME", "the company's name"}},

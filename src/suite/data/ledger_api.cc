@@ -92,7 +92,7 @@ void CreateLedger(const std::string& path, const std::string& catalog, bool samp
     const store::PgLocation location = ServerLedger(*server, user);
     store::CreatePgLedger(location, catalog.empty() ? location.database : catalog,
                           data::LedgerMigrations(),
-                          [&](store::Connection& ledger) { fill(ledger, user); });
+                          [&](store::Connection& ledger) { fill(ledger, user.empty() ? "" : location.user); });
     return;
   }
   const std::string name = catalog.empty() ? std::filesystem::path(path).stem().string() : catalog;
@@ -135,7 +135,9 @@ std::string LedgerPropsString(const std::string& path, const std::string& user,
 }
 
 void LoginToLedger(const std::string& path, const std::string& user, const std::string& language) {
-  PublishSession(LedgerPropsString(path, user, language), user);
+  // On a server the login is who works on the ledger.
+  const std::optional<store::StoreLocation> server = store::LocateLedgerUri(path);
+  PublishSession(LedgerPropsString(path, user, language), server ? ServerLedger(*server, user).user : user);
 }
 
 void SyncOfflineCopy() { data::SyncLocalCopy(data::SessionProps()); }

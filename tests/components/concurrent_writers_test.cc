@@ -1,0 +1,44 @@
+// Several writers saving and posting vouchers into one period at the same
+// time, each on a connection of its own: every voucher is stored once with
+// a number of its own, and the balances hold every posting.
+#include <thread>
+
+#include "store/pool.h"
+#include "suite/books/ledger_check.h"
+#include "voucher_fixture.h"
+
+namespace qxcgl::data {
+namespace {
+
+using ConcurrentWritersTest = VoucherLedgerTest;
+
+TEST_F(ConcurrentWritersTest, EveryVoucherGetsANumberOfItsOwnAndEveryPostingCounts) {
+  constexpr int kWriters = 4;
+  constexpr int kEach = 8;
+  std::vector<std::thread> writers;
+  std::vector<std::string> failures(kWriters);
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      try {
+        for (int i = 0; i < kEach; ++i) Post(Sale("2026-01-15", 10));
+      } catch (const AutomationError& e) {
+        failures[w] = e.info().description;
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(failures, std::vector<std::string>(kWriters));
+
+  std::unique_ptr<store::Connection> ledger = OpenLedger();
+  auto numbers = ledger->Prepare("SELECT FNumber FROM t_Voucher WHERE FYear = 2026 AND FPeriod = 1 ORDER BY FNumber");
+  std::vector<int32_t> stored;
+  while (numbers->Step()) stored.push_back(CLng(numbers->Column(0)));
+  std::vector<int32_t> expected(kWriters * kEach);
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int32_t>(i + 1);
+  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(Balances(), (std::vector<std::string>{"2026/1 1001 320.0 0.0", "2026/1 6001 0.0 320.0"}));
+  EXPECT_EQ(books::FindLedgerFaults(*ledger), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace qxcgl::data
