@@ -91,6 +91,9 @@ class Connection {
 
   virtual SqlDialect dialect() const = 0;
 
+  // True while a Transaction of the connection is open.
+  bool InTransaction() const { return depth_ > 0; }
+
  protected:
   virtual void BeginOuter(TransactionMode mode) = 0;
   virtual void CommitOuter() = 0;

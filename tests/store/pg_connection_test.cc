@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <latch>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include "qxcgl/error.h"
 #include "store/connection_text.h"
 #include "store/errors.h"
 #include "store/open_store.h"
+#include "store/write_retry.h"
 #include "support/pg_test_server.h"
 #include "support/test_util.h"
 
@@ -418,6 +421,56 @@ TEST(PgOpenTest, RefusedConnectionsNameTheServerButNotThePassword) {
     }
     EXPECT_EQ(text.find('\n'), std::string::npos) << text;
   }
+}
+
+
+TEST_F(PgConnectionTest, WritesThatDeadlockRunAgainAndBothLand) {
+  db_->Exec("CREATE TABLE n (k integer PRIMARY KEY, v integer); INSERT INTO n VALUES (1, 0), (2, 0)");
+  // Each writer changes its own row, waits until the other has too, then
+  // changes the other's: on their first attempt the server ends one of
+  // them as a deadlock.
+  std::latch both_hold_a_row(2);
+  auto writer = [&](int first, int second, std::string& failure) {
+    std::unique_ptr<Connection> connection = OpenPgConnection(location_);
+    int attempts = 0;
+    try {
+      RetryWhenBusy(*connection, [&] {
+        Transaction transaction(*connection);
+        auto add = connection->Prepare("UPDATE n SET v = v + 1 WHERE k = ?");
+        add->Bind(1, Variant(first));
+        add->Step();
+        if (++attempts == 1) both_hold_a_row.arrive_and_wait();
+        add->Reset();
+        add->Bind(1, Variant(second));
+        add->Step();
+        transaction.Commit();
+      });
+    } catch (const AutomationError& e) {
+      failure = e.info().description;
+    }
+  };
+  std::string failures[2];
+  std::thread one(writer, 1, 2, std::ref(failures[0]));
+  std::thread two(writer, 2, 1, std::ref(failures[1]));
+  one.join();
+  two.join();
+  EXPECT_EQ(failures[0], "");
+  EXPECT_EQ(failures[1], "");
+  EXPECT_EQ(SelectOne("SELECT CAST(sum(v) AS integer) FROM n"), Variant(4));
+}
+
+TEST_F(PgConnectionTest, OnlyAWholeTransactionThatCollidedRunsAgain) {
+  const auto attempts_of = [&](int32_t raised, bool inside_outer) {
+    int attempts = 0;
+    std::optional<Transaction> outer;
+    if (inside_outer) outer.emplace(*db_);
+    ErrorOf([&] { RetryWhenBusy(*db_, [&] { ++attempts; Raise(raised, "collided"); }); });
+    return attempts;
+  };
+  EXPECT_EQ(attempts_of(kStoreBusy, false), kWriteAttempts);
+  EXPECT_EQ(attempts_of(kStoreBusy, true), 1);
+  EXPECT_EQ(attempts_of(kStoreFailure, false), 1);
+  EXPECT_EQ(attempts_of(kDuplicateValue, false), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "qxcgl/error.h"
 #include "store/connection_text.h"
 #include "store/filter.h"
+#include "store/write_retry.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/local_database.h"
 #include "suite/data/record_io.h"
@@ -310,9 +311,12 @@ void AddExtras(TypeBuilder& builder, const std::vector<ExtraMember>& extras, boo
           if (local) return run(*OpenLocalCopy(props), args);
           store::Lease ledger = LeaseLedger(props);
           if (!write) return run(*ledger, args);
-          store::Transaction transaction(*ledger);
-          Variant result = write(*ledger, CallerOf(props), args);
-          transaction.Commit();
+          Variant result;
+          store::RetryWhenBusy(*ledger, [&] {
+            store::Transaction transaction(*ledger);
+            result = write(*ledger, CallerOf(props), args);
+            transaction.Commit();
+          });
           return result;
         },
         WithProps(extra.params));

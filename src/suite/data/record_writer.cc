@@ -5,6 +5,7 @@
 #include "store/errors.h"
 #include "store/filter.h"
 #include "store/rows.h"
+#include "store/write_retry.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/record_checks.h"
 #include "suite/data/record_io.h"
@@ -131,8 +132,12 @@ void RecordAudit(store::Connection& connection, std::string_view noun, int32_t i
                     {"FIPAddress", Variant(context.ip_address)}});
 }
 
-int32_t CreateRecord(store::Connection& connection, const RecordKind& kind,
-                     const Dictionary& record, const WriteContext& context) {
+// Each write is one transaction, run again when it collides with a
+// concurrent writer on a server ledger.
+namespace {
+
+int32_t CreateOnce(store::Connection& connection, const RecordKind& kind, const Dictionary& record,
+                   const WriteContext& context) {
   store::Transaction transaction(connection);
   store::ColumnValues values = kind.WritableValues(record);
   std::string number = CheckedNumber(connection, kind, values, 0);
@@ -149,8 +154,8 @@ int32_t CreateRecord(store::Connection& connection, const RecordKind& kind,
   return id;
 }
 
-void UpdateRecord(store::Connection& connection, const RecordKind& kind, int32_t id,
-                  const Dictionary& record, const WriteContext& context) {
+void UpdateOnce(store::Connection& connection, const RecordKind& kind, int32_t id, const Dictionary& record,
+                const WriteContext& context) {
   store::Transaction transaction(connection);
   StoredRecord stored = ExistingRecord(connection, kind, id);
   const Variant version_read = VersionRead(kind, record);
@@ -182,8 +187,7 @@ void UpdateRecord(store::Connection& connection, const RecordKind& kind, int32_t
   transaction.Commit();
 }
 
-void DeleteRecord(store::Connection& connection, const RecordKind& kind, int32_t id,
-                  const WriteContext& context) {
+void DeleteOnce(store::Connection& connection, const RecordKind& kind, int32_t id, const WriteContext& context) {
   store::Transaction transaction(connection);
   const WriteEvent event{Operation::kDelete, id, ExistingRecord(connection, kind, id).number, "", 0, context.user};
   if (kind.rules() != nullptr) kind.rules()->BeforeDelete(connection, event);
@@ -199,6 +203,25 @@ void DeleteRecord(store::Connection& connection, const RecordKind& kind, int32_t
   }
   AfterWrite(connection, kind, event, context);
   transaction.Commit();
+}
+
+}  // namespace
+
+int32_t CreateRecord(store::Connection& connection, const RecordKind& kind,
+                     const Dictionary& record, const WriteContext& context) {
+  int32_t id = 0;
+  store::RetryWhenBusy(connection, [&] { id = CreateOnce(connection, kind, record, context); });
+  return id;
+}
+
+void UpdateRecord(store::Connection& connection, const RecordKind& kind, int32_t id,
+                  const Dictionary& record, const WriteContext& context) {
+  store::RetryWhenBusy(connection, [&] { UpdateOnce(connection, kind, id, record, context); });
+}
+
+void DeleteRecord(store::Connection& connection, const RecordKind& kind, int32_t id,
+                  const WriteContext& context) {
+  store::RetryWhenBusy(connection, [&] { DeleteOnce(connection, kind, id, context); });
 }
 
 }  // namespace qxcgl::data
