@@ -186,6 +186,10 @@ class PgConnection final : public Connection {
   uint64_t next_statement_ = 0;
   int64_t changes_ = 0;
   bool in_transaction_ = false;    // an outermost transaction is open
+  // The savepoint of the last statement is still open: it is released
+  // with the next statement's (one round trip for both), or by the next
+  // text Exec runs, or ends with the transaction.
+  bool statement_savepoint_open_ = false;
   bool transaction_lost_ = false;  // ... and died with the connection
   bool needs_reset_ = false;
 };
@@ -351,8 +355,10 @@ void PgConnection::ReadSessionState() {
 void PgConnection::EnsureUsable() {
   if (needs_reset_ || PQstatus(conn_) != CONNECTION_OK) {
     PQreset(conn_);
-    // The server's prepared statements ended with the old session.
+    // The server's prepared statements and savepoints ended with the old
+    // session.
     prepared_.clear();
+    statement_savepoint_open_ = false;
     needs_reset_ = PQstatus(conn_) != CONNECTION_OK;
     if (needs_reset_) {
       std::string message = PQerrorMessage(conn_);
@@ -407,18 +413,20 @@ template <typename Step>
 Result PgConnection::Guarded(Step step) {
   EnsureUsable();
   if (!in_transaction_) return step();
-  Result begin(PQexec(conn_, (std::string("SAVEPOINT ") + kStatementSavepoint).c_str()));
+  static const std::string kBegin = std::string("SAVEPOINT ") + kStatementSavepoint;
+  static const std::string kNext = std::string("RELEASE ") + kStatementSavepoint + "; " + kBegin;
+  Result begin(PQexec(conn_, (statement_savepoint_open_ ? kNext : kBegin).c_str()));
+  statement_savepoint_open_ = false;
   Check(begin.get());
+  statement_savepoint_open_ = true;
   try {
-    Result result = step();
-    Result end(PQexec(conn_, (std::string("RELEASE ") + kStatementSavepoint).c_str()));
-    Check(end.get());
-    return result;
+    return step();
   } catch (...) {
     if (!needs_reset_) {
       Result undo(PQexec(conn_, (std::string("ROLLBACK TO ") + kStatementSavepoint + "; RELEASE " +
                                  kStatementSavepoint).c_str()));
     }
+    statement_savepoint_open_ = false;
     throw;
   }
 }
@@ -471,7 +479,12 @@ Result PgConnection::Describe(const std::string& sql, const std::vector<Oid>& ty
 
 void PgConnection::Exec(std::string_view sql) {
   EnsureUsable();
-  Result r(PQexec(conn_, FoldSchemaNames(sql).c_str()));
+  // The text may set or end savepoints of its own: the last statement's
+  // goes first, so that it never holds theirs.
+  std::string text = statement_savepoint_open_ ? std::string("RELEASE ") + kStatementSavepoint + "; " : "";
+  statement_savepoint_open_ = false;
+  text += FoldSchemaNames(sql);
+  Result r(PQexec(conn_, text.c_str()));
   Check(r.get());
   RecordChanges(r.get());
   // Schema text names the tables' and views' columns.
@@ -513,6 +526,8 @@ void PgConnection::BeginOuter(TransactionMode mode) {
 
 void PgConnection::CommitOuter() {
   EnsureUsable();
+  // COMMIT releases every savepoint; a failed one is rolled back whole.
+  statement_savepoint_open_ = false;
   Result r(PQexec(conn_, "COMMIT"));
   if (r == nullptr || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
     const char* state = r != nullptr ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
@@ -533,6 +548,7 @@ void PgConnection::CommitOuter() {
 }
 
 void PgConnection::RollbackOuter() noexcept {
+  statement_savepoint_open_ = false;
   if (!needs_reset_ && PQstatus(conn_) == CONNECTION_OK &&
       PQtransactionStatus(conn_) != PQTRANS_IDLE) {
     Result r(PQexec(conn_, "ROLLBACK"));
