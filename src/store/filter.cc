@@ -130,7 +130,12 @@ class FilterParser {
       if (lexer_.current().kind != TokenKind::kText) {
         lexer_.Fail("expected a text", lexer_.current().offset);
       }
-      return {column + " LIKE " + TakeValue()};
+      // Without regard to the case of ASCII letters, whatever the column's
+      // type and collation, alike on both stores: SQLite's LIKE ignores
+      // case and collation, PostgreSQL's takes both, and refuses the
+      // case-blind collation of the ledgers' number and name columns.
+      // The collation "binary" is SQLite's own; server ledgers define it.
+      return {"lower(CAST(" + column + " AS TEXT) COLLATE \"binary\") LIKE lower(" + TakeValue() + ")"};
     }
     if (lexer_.TakeKeyword("IN")) {
       Expect(TokenKind::kOpen, "expected \"(\"");

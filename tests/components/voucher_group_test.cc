@@ -50,6 +50,26 @@ TEST_F(VoucherGroupTest, EachRangeRuleAcceptsAndRefusesVouchers) {
   }
 }
 
+// Group words are unique without regard to case, and patterns match them
+// the same way on every store; a pattern is a value, never SQL.
+TEST_F(VoucherGroupTest, PatternsMatchWordsWithoutRegardToCase) {
+  Group("Cash");
+  Group("cheque's");
+  Group("Bank");
+  const std::string before = Dump();
+  auto words = [&](const char* filter) {
+    Variant options(0), filter_text(filter), sort("FName");
+    RecordsetPtr rs = ObjectAs<Recordset>(Call(Component("QXSGLVoucherGroup.VoucherGroupInfo"), "GetList",
+                                               {props_, ByRef(options), ByRef(filter_text), ByRef(sort)}));
+    return Column(*rs, "FName");
+  };
+  EXPECT_EQ(words("FName LIKE 'c%'"), (std::vector<std::string>{"Cash", "cheque's"}));
+  EXPECT_EQ(words("FName LIKE '%E''S'"), (std::vector<std::string>{"cheque's"}));
+  EXPECT_EQ(words("FName LIKE '%''; DROP TABLE t_VoucherGroup; --'"), (std::vector<std::string>{}));
+  EXPECT_EQ(words("FGroupID LIKE '1'"), (std::vector<std::string>{"记"}));
+  EXPECT_EQ(Dump(), before);
+}
+
 TEST_F(VoucherGroupTest, WordsAreUniqueRangesWellFormedAndGroupsInUseStay) {
   const int32_t receipts = Group("收", "FDRange", "1001, 1002");
   EXPECT_EQ(ErrorInfoOf([&] { Group("收"); }).number, store::kDuplicateValue);

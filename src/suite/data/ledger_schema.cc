@@ -850,7 +850,9 @@ CREATE TABLE t_SubMes (
 // inserted without a key get one too), continuing above the table's keys
 // and t_Sequence's count for it, and qxcgl_row_version continuing the row
 // versions. qxcgl_id_sequences() makes the missing ones; a later migration
-// that adds such a table calls it again.
+// that adds such a table calls it again. The collation "binary" (bytes, as
+// SQLite's of that name) lets filters match patterns on the case-blind
+// columns, which PostgreSQL's LIKE refuses.
 constexpr std::string_view kVersion8Postgres = R"sql(
 CREATE FUNCTION qxcgl_id_sequences() RETURNS void LANGUAGE plpgsql AS $fn$
 DECLARE
@@ -878,6 +880,7 @@ END
 $fn$;
 SELECT qxcgl_id_sequences();
 CREATE SEQUENCE qxcgl_row_version AS integer;
+CREATE COLLATION "binary" FROM "C";
 SELECT setval('qxcgl_row_version', coalesce((SELECT max(FLast) FROM t_Sequence WHERE FName = 'row version'), 0) + 1,
               false);
 )sql";
