@@ -112,6 +112,13 @@ TEST_F(VoucherLedgerTest, BrokenRulesAreRefusedAndNothingIsStored) {
          return v;
        },
        store::kDuplicateValue, "2026/1/记/1 is taken"},
+      {"number out of range",
+       [] {
+         DictionaryPtr v = Voucher("2026-01-20", {{"1001", 'D', 5}, {"6001", 'C', 5}});
+         v->SetItem("FNumber", Variant(1000000000));
+         return v;
+       },
+       store::kRuleBroken, "between 1 and 999999999"},
       {"unknown group",
        [] {
          DictionaryPtr v = Voucher("2026-01-20", {{"1001", 'D', 5}, {"6001", 'C', 5}});

@@ -15,6 +15,7 @@
 #include "suite/data/profile_store.h"
 #include "suite/data/record_checks.h"
 #include "suite/data/record_io.h"
+#include "suite/data/sequences.h"
 
 namespace qxcgl::books {
 namespace {
@@ -59,21 +60,43 @@ std::string KeyText(store::Connection& connection, int32_t year, int32_t period,
          std::to_string(number);
 }
 
-// The number voucher (year, period, group) gets when it asks for none:
-// one above the highest given there, deleted vouchers included. The
-// caller holds the key of the year, period and group, and the unique index
-// on the key refuses a number taken twice all the same.
-int32_t NextNumber(store::Connection& connection, int32_t year, int32_t period, int32_t group) {
-  auto stmt = Query(connection,
-                    "SELECT COALESCE(MAX(FNumber), 0) + 1 FROM t_Voucher WHERE FYear = ? AND FPeriod = ? AND FGroupID = ?",
-                    {Variant(year), Variant(period), Variant(group)});
-  stmt->Step();
-  return CLng(stmt->Column(0));
+// A voucher saved without a number holds kUnnumbered and up (unique: drawn
+// from the row versions) until the end of its save, and then takes the
+// next number. Deciding it last keeps the key of its year, period and
+// group held only while the save commits, so concurrent savers into one
+// period wait on each other as briefly as they can.
+constexpr int32_t kUnnumbered = 1000000000;
+
+// Until the transaction ends, no other writer decides or takes a number
+// of the year, period and group. The unique index on the key refuses a
+// number taken twice all the same.
+void HoldNumbers(store::Connection& connection, int32_t year, int32_t period, int32_t group) {
+  store::HoldKey(connection, "voucher number " + std::to_string(year) + "/" + std::to_string(period) + "/" +
+                                 std::to_string(group));
+}
+
+// Gives voucher `id`, when it holds a placeholder, the next number of its
+// year, period and group: one above the highest given there, deleted
+// vouchers included.
+void NumberLast(store::Connection& connection, int32_t id) {
+  auto stored = Query(connection, "SELECT FYear, FPeriod, FGroupID, FNumber FROM t_Voucher WHERE FVoucherID = ?",
+                      {Variant(id)});
+  if (!stored->Step() || CLng(stored->Column(3)) < kUnnumbered) return;
+  const Variant year = stored->Column(0), period = stored->Column(1), group = stored->Column(2);
+  HoldNumbers(connection, CLng(year), CLng(period), CLng(group));
+  Query(connection,
+        "UPDATE t_Voucher SET FNumber = (SELECT COALESCE(MAX(FNumber), 0) + 1 FROM t_Voucher "
+        "WHERE FYear = ? AND FPeriod = ? AND FGroupID = ? AND FVoucherID <> ?) WHERE FVoucherID = ?",
+        {year, period, group, Variant(id), Variant(id)})
+      ->Step();
 }
 
 void CheckNumberFree(store::Connection& connection, int32_t id, int32_t year, int32_t period, int32_t group,
                      int32_t number) {
-  if (number < 0) Raise(store::kRuleBroken, "a voucher number must be positive, not " + std::to_string(number));
+  if (number < 0 || number >= kUnnumbered) {
+    Raise(store::kRuleBroken, "a voucher number must lie between 1 and " + std::to_string(kUnnumbered - 1) +
+                                  ", not " + std::to_string(number));
+  }
   auto stmt = Query(connection,
                     "SELECT FVoucherID, FDeleted FROM t_Voucher WHERE FYear = ? AND FPeriod = ? AND FGroupID = ? "
                     "AND FNumber = ? AND FVoucherID <> ?",
@@ -169,14 +192,13 @@ void VoucherRules::BeforeStore(store::Connection& connection, const data::WriteE
     group = word.empty() ? 1 : GroupNamed(connection, word);
     Put(values, "FGroupID", Variant(group));
   }
-  // One writer at a time decides the numbers of a year, period and group.
-  store::HoldKey(connection, "voucher number " + std::to_string(year) + "/" + std::to_string(period) + "/" +
-                                 std::to_string(group));
-  int32_t number = LongOf(values, "FNumber");
+  const int32_t number = LongOf(values, "FNumber");
   if (number == 0) {
-    number = NextNumber(connection, year, period, group);
-    Put(values, "FNumber", Variant(number));
+    // Numbered last, in AfterWrite: until then the voucher holds a
+    // placeholder of its own.
+    Put(values, "FNumber", Variant(kUnnumbered + data::NextRowVersion(connection) % kUnnumbered));
   } else {
+    HoldNumbers(connection, year, period, group);
     CheckNumberFree(connection, event.id, year, period, group, number);
   }
 
@@ -222,6 +244,7 @@ void VoucherRules::AfterWrite(store::Connection& connection, const data::WriteEv
         "FAmount FROM t_VoucherEntry WHERE FVoucherID = ? AND FCashFlowItem <> 0",
         {Variant(event.id)})
       ->Step();
+  NumberLast(connection, event.id);
 }
 
 void EntryRules::BeforeStore(store::Connection& connection, const data::WriteEvent& event,

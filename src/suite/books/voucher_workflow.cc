@@ -100,8 +100,10 @@ Variant Post(store::Connection& ledger, const data::WriteContext& caller, Compon
     Refuse(state, "is not checked, and GL/CheckBeforePost asks for a check before posting");
   }
   RequireOpenPeriod(ledger, state.year, state.period, "post voucher " + state.key);
-  PostAmounts(ledger, state.id, 1);
+  // The balances last: concurrent posters to the same accounts wait on
+  // their rows only while this transaction commits.
   Stamp(ledger, state.id, {{"FPosted", Variant(1)}, {"FPosterID", Variant(user)}}, caller);
+  PostAmounts(ledger, state.id, 1);
   return Variant();
 }
 
@@ -110,8 +112,8 @@ Variant UnPost(store::Connection& ledger, const data::WriteContext& caller, Comp
   data::LedgerUserId(ledger, caller.user);
   if (!state.posted) Refuse(state, "is not posted");
   RequireOpenPeriod(ledger, state.year, state.period, "unpost voucher " + state.key);
-  PostAmounts(ledger, state.id, -1);
   Stamp(ledger, state.id, {{"FPosted", Variant(0)}, {"FPosterID", Variant(-1)}}, caller);
+  PostAmounts(ledger, state.id, -1);
   return Variant();
 }
 
