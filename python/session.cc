@@ -34,7 +34,8 @@ void BindSession(py::module_& m) {
       py::arg("path"), py::arg("catalog") = "", py::arg("sample") = false, py::arg("user") = py::none(),
       "Creates a new ledger file: its schema and system defaults. catalog names the account set (default: the "
       "file name without its extension); sample adds a small chart of accounts; user (default: the login name) "
-      "becomes the ledger's first user. Refuses an existing file.");
+      "becomes the ledger's first user. Refuses an existing file. path may instead be a server ledger's "
+      "address, postgresql://USER@HOST[:PORT]/DATABASE (the password from PGPASSWORD or ~/.pgpass).");
   m.def(
       "publish_session",
       [](const std::string& props_string, const std::string& user_name) { PublishSession(props_string, user_name); },
@@ -43,7 +44,8 @@ void BindSession(py::module_& m) {
       "it is kept in memory only) and the user name. Replaces a session published before.");
   m.def("login", &Login, py::arg("ledger"), py::arg("user") = py::none(), py::arg("language") = "CHS",
         "Logs this process in to a ledger file: publishes the session for the file (by its absolute path) as "
-        "user (default: the login name) with the language code. Raises for a file that is not a ledger.");
+        "user (default: the login name) with the language code, or for a postgresql:// address as its login. "
+        "Raises for a file or database that is not a ledger.");
 }
 
 }  // namespace qxcgl::python
