@@ -10,6 +10,8 @@
 #include "store/connection_text.h"
 #include "store/ledger.h"
 #include "store/open_store.h"
+#include "store/pool.h"
+#include "suite/data/ledger_schema.h"
 #include "suite/session_store.h"
 
 namespace qxcgl::suite {
@@ -35,13 +37,14 @@ bool Contains(const std::vector<std::string>& hosts, std::string_view host) {
   return false;
 }
 
-// The ledger props names; nothing when it names a file that is no ledger.
-std::unique_ptr<store::Connection> OpenNamedLedger(std::string_view props) {
+// The ledger props names, from the pool that the session's calls share;
+// nothing when it names a file that is no ledger.
+std::optional<store::Lease> LeaseNamedLedger(std::string_view props) {
   const store::StoreLocation location = store::LocateAnyStore(props);
   if (location.provider == store::StoreProvider::kSqlite && !store::IsLedger(location.data_source)) {
-    return nullptr;
+    return std::nullopt;
   }
-  return store::OpenStore(location);
+  return store::ConnectionPool::Instance().Acquire(props, data::LedgerMigrations());
 }
 
 }  // namespace
@@ -50,9 +53,9 @@ bool IsOfflineHost(std::string_view props, std::string_view host) {
   if (std::optional<std::string> hosts = os::Env::Current().Setting("QXCGL_OFFLINE_HOSTS"))
     if (Contains(SplitHosts(*hosts), host)) return true;
   try {
-    std::unique_ptr<store::Connection> ledger = OpenNamedLedger(props);
+    std::optional<store::Lease> ledger = LeaseNamedLedger(props);
     if (!ledger) return false;
-    std::optional<std::string> list = store::ReadLedgerSetting(*ledger, kOfflineHostsSetting);
+    std::optional<std::string> list = store::ReadLedgerSetting(**ledger, kOfflineHostsSetting);
     return list && Contains(SplitHosts(*list), host);
   } catch (const AutomationError&) {
     return false;  // an unreadable ledger marks nothing
