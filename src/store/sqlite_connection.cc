@@ -225,14 +225,13 @@ void SqliteConnection::RollbackOuter() noexcept {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-// False when the file exists and refuses to be opened for writing. Opening
-// it changes nothing.
+// False when the file exists and may not be written. Asked without opening
+// it: closing a file drops every POSIX lock this process holds on it, those
+// of its other open connections to the ledger included, and another
+// process could then take the ledger for unused and fold its write-ahead
+// log away under them.
 bool FileCanBeWritten(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    ::close(fd);
-    return true;
-  }
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return true;
   return errno != EACCES && errno != EPERM && errno != EROFS;
 }
 

@@ -1,6 +1,9 @@
 #include "store/sqlite_connection.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <limits>
 
@@ -41,6 +44,31 @@ class SqliteConnectionTest : public ::testing::Test {
   TempDir dir_;
   std::unique_ptr<Connection> db_;
 };
+
+// True when another process finds a lock on the file at path that keeps
+// it from writing there: the hold of an open connection.
+bool LockedForOthers(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::_exit(locked ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SqliteConnectionTest, OpeningTheLedgerAgainKeepsTheOpenConnectionsHold) {
+  const std::string path = dir_.File("t.db");
+  EXPECT_EQ(Count("t"), 0);
+  ASSERT_TRUE(LockedForOthers(path)) << "an open connection holds the ledger";
+  OpenSqliteFile(path).reset();
+  EXPECT_TRUE(LockedForOthers(path)) << "a second connection, opened and closed, dropped the first one's hold";
+}
 
 struct RoundTrip {
   const char* name;
