@@ -129,6 +129,10 @@ void ConnectionPool::Return(const std::string& key,
   if (idle.size() < kMaxIdlePerSource) idle.push_back(std::move(connection));
 }
 
+void ConnectionPool::Adopt(std::string_view connection_text, std::unique_ptr<Connection> connection) {
+  Return(PoolKey(connection_text).first, std::move(connection));
+}
+
 void ConnectionPool::CloseIdle() {
   std::map<std::string, std::vector<std::unique_ptr<Connection>>> closing;
   {

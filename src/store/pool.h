@@ -98,6 +98,12 @@ class ConnectionPool {
   std::unique_ptr<Batch> OpenBatch(std::string_view connection_text,
                                    std::span<const Migration> migrations);
 
+  // Keeps `connection`, opened on the ledger that the connection text
+  // names with the same migrations as Acquire's, as an idle connection for
+  // the next Acquire, so that a caller who opened the ledger to look at it
+  // does not make the next call open it again.
+  void Adopt(std::string_view connection_text, std::unique_ptr<Connection> connection);
+
   // Closes every idle connection; leases out stay valid.
   void CloseIdle();
   size_t IdleCount() const;

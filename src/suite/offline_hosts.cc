@@ -37,28 +37,18 @@ bool Contains(const std::vector<std::string>& hosts, std::string_view host) {
   return false;
 }
 
-// The ledger props names, from the pool that the session's calls share;
-// nothing when it names a file that is no ledger.
-std::optional<store::Lease> LeaseNamedLedger(std::string_view props) {
-  const store::StoreLocation location = store::LocateAnyStore(props);
-  if (location.provider == store::StoreProvider::kSqlite && !store::IsLedger(location.data_source)) {
-    return std::nullopt;
-  }
-  return store::ConnectionPool::Instance().Acquire(props, data::LedgerMigrations());
-}
-
 }  // namespace
 
 bool IsOfflineHost(std::string_view props, std::string_view host) {
   if (std::optional<std::string> hosts = os::Env::Current().Setting("QXCGL_OFFLINE_HOSTS"))
     if (Contains(SplitHosts(*hosts), host)) return true;
   try {
-    std::optional<store::Lease> ledger = LeaseNamedLedger(props);
-    if (!ledger) return false;
-    std::optional<std::string> list = store::ReadLedgerSetting(**ledger, kOfflineHostsSetting);
+    // From the pool that the session's calls share.
+    store::Lease ledger = store::ConnectionPool::Instance().Acquire(props, data::LedgerMigrations());
+    std::optional<std::string> list = store::ReadLedgerSetting(*ledger, kOfflineHostsSetting);
     return list && Contains(SplitHosts(*list), host);
   } catch (const AutomationError&) {
-    return false;  // an unreadable ledger marks nothing
+    return false;  // a missing, unreadable or foreign file marks nothing
   }
 }
 

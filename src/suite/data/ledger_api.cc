@@ -15,6 +15,7 @@
 #include "store/ledger.h"
 #include "store/open_store.h"
 #include "store/pg_ledger.h"
+#include "store/pool.h"
 #include "suite/language_word.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/ledger_users.h"
@@ -112,14 +113,18 @@ void CreateLedger(const std::string& path, const std::string& catalog, bool samp
 std::string LedgerPropsString(const std::string& path, const std::string& user,
                               const std::string& language) {
   const std::string language_item = ";Language=" + ConnectionValue(suite::LanguageWord(language));
+  // The ledger opened here to check it serves the session's first call.
   if (std::optional<store::StoreLocation> server = store::LocateLedgerUri(path)) {
     const store::PgLocation location = ServerLedger(*server, user);
-    store::OpenPgLedger(location, data::LedgerMigrations());
+    std::unique_ptr<store::Connection> ledger = store::OpenPgLedger(location, data::LedgerMigrations());
     const bool v6 = location.host.find(':') != std::string::npos;
     const std::string host = v6 ? "[" + location.host + "]" : location.host;
-    return "Provider=PostgreSQL;Data Source=" + ConnectionValue(host + ":" + std::to_string(location.port)) +
-           ";Initial catalog=" + ConnectionValue(location.database) +
-           ";User ID=" + ConnectionValue(location.user) + language_item;
+    std::string props = "Provider=PostgreSQL;Data Source=" +
+                        ConnectionValue(host + ":" + std::to_string(location.port)) +
+                        ";Initial catalog=" + ConnectionValue(location.database) +
+                        ";User ID=" + ConnectionValue(location.user) + language_item;
+    store::ConnectionPool::Instance().Adopt(props, std::move(ledger));
+    return props;
   }
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(path, ec).lexically_normal().string();
@@ -129,9 +134,11 @@ std::string LedgerPropsString(const std::string& path, const std::string& user,
     Raise(err::kInvalidCall, "not a ledger but the local offline database: " + absolute);
   }
   const std::string catalog = store::ReadLedgerSetting(*ledger, store::kCatalogSetting).value_or("");
-  return "Provider=SQLite;Data Source=" + ConnectionValue(absolute) +
-         ";Initial catalog=" + ConnectionValue(catalog) + ";User ID=" + ConnectionValue(user) +
-         language_item;
+  std::string props = "Provider=SQLite;Data Source=" + ConnectionValue(absolute) +
+                      ";Initial catalog=" + ConnectionValue(catalog) + ";User ID=" + ConnectionValue(user) +
+                      language_item;
+  store::ConnectionPool::Instance().Adopt(props, std::move(ledger));
+  return props;
 }
 
 void LoginToLedger(const std::string& path, const std::string& user, const std::string& language) {
