@@ -20,10 +20,26 @@ RegistryParse ReadTree(const std::string& path, RegistryTree* tree) {
 
 RegistryFile::RegistryFile(std::string path) : path_(std::move(path)) {}
 
+bool RegistryFile::Identity::operator==(const Identity& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+         changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
 RegistryTree RegistryFile::Load() {
-  RegistryTree tree;
-  if (!path_.empty()) ReadTree(path_, &tree);
-  return tree;
+  struct stat info;
+  if (path_.empty() || ::stat(path_.c_str(), &info) != 0) {
+    read_.reset();
+    return RegistryTree();
+  }
+  const Identity now{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  if (read_ != now) {
+    RegistryTree tree;
+    ReadTree(path_, &tree);
+    tree_ = std::move(tree);
+    read_ = now;
+  }
+  return tree_;
 }
 
 int32_t RegistryFile::Update(const std::function<bool(RegistryTree&)>& change) {

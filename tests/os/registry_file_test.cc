@@ -126,6 +126,29 @@ TEST_F(RegistryFileTest, ValuesOutliveTheEnvAndTheFileIsPrivate) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A reader keeps what it read only while the file stays the same: a
+// value another writer stores, or the file rewritten in place, is seen at
+// the reader's next call.
+TEST_F(RegistryFileTest, AReaderSeesChangesMadeSinceItsLastRead) {
+  const auto reader = NewEnv();
+  const auto writer = NewEnv();
+  int32_t read_key = 0, write_key = 0;
+  ASSERT_EQ(OpenPath(*writer, {"SoftWare", "Books"}, true, &write_key), kRegOk);
+  ASSERT_EQ(OpenPath(*reader, {"SoftWare", "Books"}, true, &read_key), kRegOk);
+  auto value = [&] {
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    return reader->RegQueryValue(read_key, "Mode", &type, &data) == kRegOk ? Text(data) : "<none>";
+  };
+  EXPECT_EQ(value(), "<none>");
+  for (const char* mode : {"ONLINE", "OFFLINE", "ONLINE"}) {
+    ASSERT_EQ(writer->RegSetValue(write_key, "Mode", kRegSz, Bytes(mode)), kRegOk);
+    EXPECT_EQ(value(), mode);
+  }
+  Overwrite("not a registry");
+  EXPECT_EQ(value(), "<none>");
+}
+
 TEST_F(RegistryFileTest, KeysAndValuesKeepTheirFirstSpelling) {
   const auto env = NewEnv();
   int32_t key = 0;
