@@ -21,9 +21,9 @@ namespace qxcgl {
 // PGPASSWORD or ~/.pgpass. The server's login (the address's user, else
 // `user`) is who works on the ledger there, so a ledger user acts as the
 // login of the same name, and the first user (unless user is "") is the
-// login; "" for catalog takes the database's name. The database must be empty; one the server does not have is
-// created when the login may create databases. A failure leaves the
-// database as it was.
+// login; "" for catalog takes the database's name. The database must be
+// empty; one the server does not have is created when the login may create
+// databases. A failure leaves the database as it was.
 void CreateLedger(const std::string& path, const std::string& catalog = "", bool sample = false,
                   int year = 0, const std::string& company = "", const std::string& user = "");
 

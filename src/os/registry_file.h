@@ -4,9 +4,10 @@
 // their change and replace the file atomically (temp file, fsync, rename), so
 // concurrent writers lose nothing and a crash leaves the old or the new tree.
 // Readers take no lock; a process reads the file again only when it was
-// replaced or changed since its last read. A damaged or unreadable file reads as the empty tree
-// and is replaced by the next write; a file written by a newer format version
-// reads as empty and is never overwritten (writes fail with access denied).
+// replaced or changed since its last read. A damaged or unreadable file
+// reads as the empty tree and is replaced by the next write; a file written
+// by a newer format version reads as empty and is never overwritten (writes
+// fail with access denied).
 #ifndef QXCGL_OS_REGISTRY_FILE_H_
 #define QXCGL_OS_REGISTRY_FILE_H_
 

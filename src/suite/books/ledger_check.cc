@@ -65,7 +65,8 @@ std::vector<std::string> FindLedgerFaults(store::Connection& ledger) {
     });
   }
   Collect(ledger,
-          "SELECT v.FYear || '/' || v.FPeriod || '/' || COALESCE(g.FName, CAST(v.FGroupID AS TEXT)) || '/' || v.FNumber, "
+          "SELECT v.FYear || '/' || v.FPeriod || '/' || COALESCE(g.FName, CAST(v.FGroupID AS TEXT)) || '/' || "
+          "v.FNumber, "
           "COUNT(e.FEntryID), "
           "COALESCE(SUM(CASE WHEN e.FDC = 1 THEN e.FAmount ELSE 0 END), 0), "
           "COALESCE(SUM(CASE WHEN e.FDC = 0 THEN e.FAmount ELSE 0 END), 0), v.FDebitTotal, v.FCreditTotal "
