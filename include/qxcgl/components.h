@@ -80,6 +80,13 @@ struct UpdateSignature {
                                    OptRef("Flag")};
 };
 
+// The ListOptions bits that the library's own list components read: records
+// marked deleted are listed too; the recordset is forward-only and reads its
+// rows from the ledger as it is walked, so that a walk from first to last
+// holds one row at a time (see Recordset::MakeForwardOnly).
+constexpr int32_t kListWithDeleted = 1;
+constexpr int32_t kListForwardOnly = 2;
+
 // A read component: the local (offline) components, and the base of the
 // server "Info" components.
 //   GetList(props, ListOptions, Filter, Sort) -> an open Recordset, one row

@@ -6,18 +6,21 @@
 
 namespace qxcgl {
 
-int RecordsetData::FieldIndex(std::string_view name) const {
-  for (size_t i = 0; i < fields.size(); ++i)
-    if (EqualsNoCase(fields[i], name)) return static_cast<int>(i);
-  return -1;
-}
+namespace {
+
+constexpr int32_t kNotAllowed = 3219;  // "Operation is not allowed in this context."
+
+[[noreturn]] void NotAllowed() { Raise(kNotAllowed, "Operation is not allowed in this context."); }
+
+}  // namespace
 
 RecordsetPtr Recordset::New(std::vector<std::string> fields, std::vector<std::vector<Variant>> rows) {
-  auto data = std::make_shared<RecordsetData>();
-  data->fields = std::move(fields);
-  data->rows = std::move(rows);
-  for (const auto& row : data->rows)
-    if (row.size() != data->fields.size()) Raise(err::kInvalidCall);
+  auto data = std::make_shared<RecordsetData>(std::move(fields));
+  for (const auto& row : rows) {
+    for (const Variant& value : row) data->Append(value);
+    data->EndRow();
+  }
+  data->ShrinkToFit();
   return New(std::move(data));
 }
 
@@ -31,70 +34,102 @@ void Recordset::CheckOpen() const {
   if (!open_) Raise(err::kObjectClosed);
 }
 
-static int64_t RowCount(const RecordsetData& d) { return static_cast<int64_t>(d.rows.size()); }
+void Recordset::CheckScrollable() const {
+  CheckOpen();
+  if (forward_only_) NotAllowed();
+}
+
+// On a row: neither before the first nor past the last.
+bool Recordset::AtRow() const { return pos_ >= 0 && data_->HasRow(pos_); }
+
+void Recordset::MoveTo(int64_t pos) {
+  pos_ = pos;
+  if (forward_only_) const_cast<RecordsetData&>(*data_).ReleaseBefore(pos_);
+}
 
 bool Recordset::Eof() const {
   CheckOpen();
-  return pos_ >= RowCount(*data_) || RowCount(*data_) == 0;
+  return pos_ >= 0 ? !data_->HasRow(pos_) : !data_->HasRow(0);
 }
 
 bool Recordset::Bof() const {
   CheckOpen();
-  return pos_ < 0 || RowCount(*data_) == 0;
+  return pos_ < 0 || (data_->FirstKept() == 0 && !data_->HasRow(0));
 }
 
 void Recordset::MoveFirst() {
   CheckOpen();
-  pos_ = 0;
+  if (forward_only_ && pos_ > 0) NotAllowed();
+  MoveTo(0);
 }
 
 void Recordset::MoveLast() {
-  CheckOpen();
-  pos_ = RowCount(*data_) == 0 ? 0 : RowCount(*data_) - 1;
+  CheckScrollable();
+  const int64_t n = data_->RowCount();
+  MoveTo(n == 0 ? 0 : n - 1);
 }
 
 void Recordset::MoveNext() {
   if (Eof()) Raise(err::kNoCurrentRecord);
-  ++pos_;
+  MoveTo(pos_ + 1);
 }
 
 void Recordset::MovePrevious() {
+  CheckScrollable();
   if (Bof()) Raise(err::kNoCurrentRecord);
-  --pos_;
+  MoveTo(pos_ - 1);
 }
 
 int32_t Recordset::RecordCount() const {
-  CheckOpen();
-  return static_cast<int32_t>(RowCount(*data_));
+  CheckScrollable();
+  return static_cast<int32_t>(data_->RowCount());
 }
 
 RecordsetPtr Recordset::Clone() const {
-  CheckOpen();
+  CheckScrollable();
   return New(data_);
 }
 
 void Recordset::Close() {
   CheckOpen();
   open_ = false;
+  current_.clear();
+}
+
+void Recordset::MakeForwardOnly() {
+  CheckOpen();
+  if (data_.use_count() > 1) NotAllowed();
+  forward_only_ = true;
+  MoveTo(pos_);
 }
 
 const RecordsetData& Recordset::data() const { return *data_; }
 
 int32_t Recordset::FieldCount() const {
   CheckOpen();
-  return static_cast<int32_t>(data_->fields.size());
+  return static_cast<int32_t>(data_->fields().size());
 }
 
 const std::string& Recordset::FieldName(int32_t index) const {
   CheckOpen();
   if (index < 0 || index >= FieldCount()) Raise(err::kItemNotFound);
-  return data_->fields[static_cast<size_t>(index)];
+  return data_->fields()[static_cast<size_t>(index)];
+}
+
+std::vector<Variant> Recordset::CurrentRow() const {
+  CheckOpen();
+  if (!AtRow()) Raise(err::kNoCurrentRecord);
+  return decoded_pos_ == pos_ ? current_ : data_->Row(pos_);
 }
 
 const Variant& Recordset::Field(int32_t index) const {
   if (Eof() || Bof()) Raise(err::kNoCurrentRecord);
   if (index < 0 || index >= FieldCount()) Raise(err::kItemNotFound);
-  return data_->rows[static_cast<size_t>(pos_)][static_cast<size_t>(index)];
+  if (decoded_pos_ != pos_) {
+    current_ = data_->Row(pos_);
+    decoded_pos_ = pos_;
+  }
+  return current_[static_cast<size_t>(index)];
 }
 
 const Variant& Recordset::Field(std::string_view name) const {
@@ -106,16 +141,19 @@ const Variant& Recordset::Field(std::string_view name) const {
 
 void Recordset::Find(std::string_view criterion, int32_t skip_records, bool forward) {
   CheckOpen();
+  if (!forward) CheckScrollable();
   FindCriterion c = ParseFindCriterion(criterion, *data_);
-  const int64_t n = RowCount(*data_);
-  int64_t i = pos_ + (forward ? skip_records : -skip_records);
-  for (; i >= 0 && i < n; i += forward ? 1 : -1) {
-    if (c.Matches(data_->rows[static_cast<size_t>(i)])) {
-      pos_ = i;
+  const int64_t step = forward ? 1 : -1;
+  int64_t i = pos_ + step * skip_records;
+  if (forward_only_ && i < pos_) NotAllowed();
+  for (; i >= 0 && data_->HasRow(i); i += step) {
+    if (c.Matches(data_->Value(i, c.field))) {
+      MoveTo(i);
       return;
     }
   }
-  pos_ = forward ? n : -1;
+  // Not found: past the last row, or before the first.
+  MoveTo(!forward ? -1 : i >= 0 ? i : data_->RowCount());
 }
 
 // ---- Fields and Field: late-bound access in the ADO manner ------------------

@@ -116,8 +116,7 @@ FindCriterion ParseFindCriterion(std::string_view s, const RecordsetData& data) 
   return c;
 }
 
-bool FindCriterion::Matches(const std::vector<Variant>& row) const {
-  const Variant& v = row[static_cast<size_t>(field)];
+bool FindCriterion::Matches(const Variant& v) const {
   if (v.IsNull()) return false;
   if (op == Op::Like) {
     std::string text = CStr(v);

@@ -3,7 +3,6 @@
 #define QXCGL_AUTOMATION_RECORDSET_FIND_H_
 
 #include <string_view>
-#include <vector>
 
 #include "qxcgl/recordset.h"
 
@@ -17,7 +16,8 @@ struct FindCriterion {
   bool match_start = false;  // LIKE 'x*': text starts with x
   bool match_end = false;    // LIKE '*x': text ends with x
 
-  bool Matches(const std::vector<Variant>& row) const;
+  // Whether the value of the criterion's field passes it.
+  bool Matches(const Variant& value) const;
 };
 
 // Parses `Field op literal`: strings in single quotes (a quote doubled),

@@ -28,11 +28,12 @@ RowReader::RowReader(const Recordset& rs) : layout_(Dictionary::New()) {
 // position and the last value.
 DictionaryPtr RowReader::Read(const Recordset& rs) const {
   DictionaryPtr dict = layout_->Clone();
-  const int32_t n = rs.FieldCount();
+  std::vector<Variant> row = rs.CurrentRow();
+  const auto n = static_cast<int32_t>(row.size());
   if (dict->Count() == n) {
-    for (int32_t i = 0; i < n; ++i) dict->PutAt(i + 1, rs.Field(i));
+    for (int32_t i = 0; i < n; ++i) dict->PutAt(i + 1, std::move(row[static_cast<size_t>(i)]));
   } else {
-    for (int32_t i = 0; i < n; ++i) dict->Put(rs.FieldName(i), rs.Field(i));
+    for (int32_t i = 0; i < n; ++i) dict->Put(rs.FieldName(i), std::move(row[static_cast<size_t>(i)]));
   }
   dict->SetModified(true);
   return dict;

@@ -9,7 +9,9 @@ namespace qxcgl {
 static bool IsEmptyRecordset(const Recordset& rs) { return rs.Bof() && rs.Eof(); }
 
 void WalkRecordset::Init(const Recordset& rs) {
-  copy_ = rs.Clone();
+  // A forward-only recordset can be read once only: the walk is that read.
+  copy_ = rs.IsForwardOnly() ? std::static_pointer_cast<Recordset>(std::const_pointer_cast<Object>(rs.shared_from_this()))
+                             : rs.Clone();
   reader_ = RowReader(*copy_);
   DoReset();
 }

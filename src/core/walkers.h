@@ -21,7 +21,8 @@
 namespace qxcgl {
 
 // Walks a private clone of a recordset, so the collection's own cursor never
-// moves and a later Refresh of the collection does not reach the walk.
+// moves and a later Refresh of the collection does not reach the walk. A
+// forward-only recordset, which has no clones, is walked itself.
 // REQUIRES: Init before any other call, as for every walker below.
 class WalkRecordset {
  public:

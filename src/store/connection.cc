@@ -13,6 +13,8 @@ void Statement::BindAll(std::span<const Variant> values) {
   for (const Variant& v : values) Bind(index++, v);
 }
 
+void Statement::AppendColumn(int index, RecordsetData& rows) const { rows.Append(Column(index)); }
+
 void Connection::Begin(TransactionMode mode) {
   if (depth_ == 0) {
     BeginOuter(mode);

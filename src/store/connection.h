@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "qxcgl/recordset.h"
 #include "qxcgl/variant.h"
 
 namespace qxcgl::store {
@@ -49,6 +50,8 @@ class Statement {
   virtual std::string ColumnName(int index) const = 0;  // index from 0
   // REQUIRES: the last Step returned true.
   virtual Variant Column(int index) const = 0;
+  // Appends Column(index) to the row being built in `rows`.
+  virtual void AppendColumn(int index, RecordsetData& rows) const;
 };
 
 enum class TransactionMode {

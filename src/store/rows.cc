@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "qxcgl/convert.h"
 #include "qxcgl/error.h"
 #include "store/filter_lexer.h"
 
@@ -56,8 +57,29 @@ const Variant* FindValue(const ColumnValues& values, std::string_view column) {
   return nullptr;
 }
 
-RecordsetData SelectRows(Connection& connection, std::string_view table, const ColumnList& columns,
-                         const CompiledFilter& where, std::string_view order_by) {
+Currency StoredAmount(const Variant& stored) {
+  switch (stored.type()) {
+    case VT::Long:
+      return Currency{stored.AsLong()};
+    case VT::Decimal:
+      if (stored.AsDecimal().scale == 0) return Currency{stored.AsDecimal().mantissa};
+      break;
+    default:
+      break;
+  }
+  // Any other form (a real, say) still counts ten-thousandths.
+  return Currency{CCur(stored).scaled / 10000};
+}
+
+Variant ReadAs(Variant stored, VT type) {
+  if (type == VT::Variant || stored.IsNull() || stored.type() == type) return stored;
+  return type == VT::Currency ? Variant(StoredAmount(stored)) : ChangeType(stored, type);
+}
+
+namespace {
+
+std::unique_ptr<Statement> PrepareSelect(Connection& connection, std::string_view table, const ColumnList& columns,
+                                         const CompiledFilter& where, std::string_view order_by) {
   std::string sql = "SELECT ";
   for (const std::string& column : columns.names()) {
     if (&column != &columns.names().front()) sql += ", ";
@@ -66,17 +88,62 @@ RecordsetData SelectRows(Connection& connection, std::string_view table, const C
   sql += " FROM " + QuoteIdentifier(table);
   if (!where.empty()) sql += " WHERE " + where.sql;
   if (!order_by.empty()) sql += " ORDER BY " + std::string(order_by);
-
   std::unique_ptr<Statement> stmt = connection.Prepare(sql);
   stmt->BindAll(where.params);
-  RecordsetData data;
-  data.fields = columns.names();
-  const int count = static_cast<int>(data.fields.size());
-  while (stmt->Step()) {
-    std::vector<Variant>& row = data.rows.emplace_back();
-    row.reserve(count);
-    for (int i = 0; i < count; ++i) row.push_back(stmt->Column(i));
+  return stmt;
+}
+
+// Steps the statement to its next row and appends it; false at the end.
+bool AppendNextRow(Statement& stmt, std::span<const VT> types, RecordsetData& data) {
+  if (!stmt.Step()) return false;
+  const int count = static_cast<int>(data.fields().size());
+  for (int i = 0; i < count; ++i) {
+    const VT type = types.empty() ? VT::Variant : types[static_cast<size_t>(i)];
+    if (type == VT::Variant) {
+      stmt.AppendColumn(i, data);
+    } else {
+      data.Append(ReadAs(stmt.Column(i), type));
+    }
   }
+  data.EndRow();
+  return true;
+}
+
+// The rows of a statement still being read. The statement goes before the
+// connection's owner, which may give the connection back.
+class StatementRows : public RecordsetData::RowSource {
+ public:
+  StatementRows(std::shared_ptr<void> owner, std::unique_ptr<Statement> stmt, std::span<const VT> types)
+      : owner_(std::move(owner)), stmt_(std::move(stmt)), types_(types.begin(), types.end()) {}
+  bool AppendNext(RecordsetData& data) override { return AppendNextRow(*stmt_, types_, data); }
+
+ private:
+  std::shared_ptr<void> owner_;
+  std::unique_ptr<Statement> stmt_;
+  std::vector<VT> types_;
+};
+
+}  // namespace
+
+RecordsetData SelectRows(Connection& connection, std::string_view table, const ColumnList& columns,
+                         const CompiledFilter& where, std::string_view order_by, std::span<const VT> types) {
+  std::unique_ptr<Statement> stmt = PrepareSelect(connection, table, columns, where, order_by);
+  RecordsetData data(columns.names());
+  while (AppendNextRow(*stmt, types, data)) {
+  }
+  data.ShrinkToFit();
+  return data;
+}
+
+RecordsetData SelectRowsAsReached(std::shared_ptr<void> owner, Connection& connection, std::string_view table,
+                                  const ColumnList& columns, const CompiledFilter& where,
+                                  std::string_view order_by, std::span<const VT> types) {
+  RecordsetData data(columns.names());
+  data.SetSource(std::make_unique<StatementRows>(std::move(owner),
+                                                 PrepareSelect(connection, table, columns, where, order_by), types));
+  // The first row is read now: the reading sees the ledger as it is at
+  // the call, and a failing query fails the call.
+  data.HasRow(0);
   return data;
 }
 

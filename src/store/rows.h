@@ -8,6 +8,8 @@
 #define QXCGL_STORE_ROWS_H_
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,11 +29,31 @@ using ColumnValues = std::vector<std::pair<std::string, Variant>>;
 Variant* FindValue(ColumnValues& values, std::string_view column);
 const Variant* FindValue(const ColumnValues& values, std::string_view column);
 
+// The amount a Currency column holds as the store returns it: the integer
+// count of ten-thousandths (see connection.h).
+Currency StoredAmount(const Variant& stored);
+
+// A value read from a column that values of `type` were written to, back in
+// that type (a Boolean from its integer, an amount from its count of
+// ten-thousandths); Null stays Null, and VT::Variant keeps the value as read.
+Variant ReadAs(Variant stored, VT type);
+
 // SELECT columns FROM table [WHERE where] [ORDER BY order_by], every row
-// read into Variants. The field names are the columns' canonical names.
+// read. The field names are the columns' canonical names. `types` is empty,
+// or gives per column the type to read it as (see ReadAs).
 // REQUIRES: order_by comes from CompileSort (or is empty).
 RecordsetData SelectRows(Connection& connection, std::string_view table, const ColumnList& columns,
-                         const CompiledFilter& where, std::string_view order_by);
+                         const CompiledFilter& where, std::string_view order_by,
+                         std::span<const VT> types = {});
+
+// As SelectRows, but the rows are read from the database as readers of the
+// result first reach them, on `connection`, which `owner` (a pool's lease,
+// say) keeps open for this reading alone until the last row has been read
+// or the result is dropped. REQUIRES: no transaction of the connection is
+// open, so that nothing else can change what the reading sees.
+RecordsetData SelectRowsAsReached(std::shared_ptr<void> owner, Connection& connection, std::string_view table,
+                                  const ColumnList& columns, const CompiledFilter& where,
+                                  std::string_view order_by, std::span<const VT> types = {});
 
 // Inserts a row. Raises 5 for a column that `allowed` lacks or that
 // appears twice.

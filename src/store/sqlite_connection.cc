@@ -35,6 +35,7 @@ class SqliteStatement final : public Statement {
   int ColumnCount() const override { return sqlite3_column_count(stmt_); }
   std::string ColumnName(int index) const override;
   Variant Column(int index) const override;
+  void AppendColumn(int index, RecordsetData& rows) const override;
 
  private:
   void Check(int rc) const;
@@ -157,6 +158,25 @@ Variant SqliteStatement::Column(int index) const {
     }
     default:
       return Variant::Null();
+  }
+}
+
+// As Column, without making a Variant of the text and whole numbers that
+// most columns hold.
+void SqliteStatement::AppendColumn(int index, RecordsetData& rows) const {
+  switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER:
+      rows.AppendWhole(sqlite3_column_int64(stmt_, index));
+      return;
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+      const int size = sqlite3_column_bytes(stmt_, index);
+      rows.AppendText(text != nullptr ? std::string_view(text, static_cast<size_t>(size)) : std::string_view());
+      return;
+    }
+    default:
+      rows.Append(Column(index));
+      return;
   }
 }
 

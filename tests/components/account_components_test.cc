@@ -1,6 +1,7 @@
 // The account components called late-bound with the argument lists the
 // library uses, on a real ledger file.
 #include "ledger_fixture.h"
+#include "qxcgl/components.h"
 #include "qxcgl/vector.h"
 #include "store/errors.h"
 
@@ -30,6 +31,24 @@ TEST_F(AccountComponentsTest, GetListFiltersAndSortsByTheRecordFields) {
             (std::vector<std::string>{"100201"}));
   EXPECT_EQ(Column(*List("FName LIKE '%银行%'", "FNumber"), "FNumber"),
             (std::vector<std::string>{"1002", "100201"}));
+}
+
+TEST_F(AccountComponentsTest, AForwardOnlyListIsReadAsWalkedAndGivesItsConnectionBackAtTheEnd) {
+  store::ConnectionPool& pool = store::ConnectionPool::Instance();
+  const std::vector<std::string> numbers = Column(*List(), "FNumber");
+  pool.CloseIdle();
+  RecordsetPtr rs = List("", "", kListForwardOnly);
+  EXPECT_TRUE(rs->IsForwardOnly());
+  EXPECT_EQ(pool.IdleCount(), 0u);  // the walk holds its connection
+  // A write meanwhile goes through a connection of its own and does not
+  // reach the list, which shows the ledger as it was at the call.
+  CreateAccount("1003", "其他货币资金");
+  EXPECT_EQ(pool.IdleCount(), 1u);
+  std::vector<std::string> walked;
+  for (; !rs->Eof(); rs->MoveNext()) walked.push_back(CStr(rs->Field("FNumber")));
+  EXPECT_EQ(walked, numbers);
+  EXPECT_EQ(pool.IdleCount(), 2u);
+  EXPECT_EQ(Column(*List(), "FNumber").size(), numbers.size() + 1);
 }
 
 TEST_F(AccountComponentsTest, ListedRowsCarryTheRecordKeysInTheirTypes) {

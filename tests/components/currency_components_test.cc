@@ -143,7 +143,7 @@ TEST_F(CurrencyComponentsTest, TheOfflineCopyAnswersLocalReads) {
   EXPECT_TRUE(ReadMarks().tables.contains(120));
 
   RecordsetPtr local = CurrencyList(kLocal);
-  EXPECT_EQ(local->data().fields, CurrencyList(kServer)->data().fields);
+  EXPECT_EQ(local->data().fields(), CurrencyList(kServer)->data().fields());
   EXPECT_EQ(Column(*local, "FNumber"), (std::vector<std::string>{"EUR", "HKD", "RMB", "USD"}));
   DictionaryPtr usd = ObjectAs<Dictionary>(Call(Component(kLocal), "GetDetailByNumber", {props_, Variant("USD")}));
   ASSERT_TRUE(usd);

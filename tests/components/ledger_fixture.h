@@ -115,8 +115,8 @@ class LedgerTest : public ::testing::Test {
     return ObjectAs<Dictionary>(Call(Info(), "GetDetailByNumber", {props_, Variant(number)}));
   }
   // The seven-argument GetList of AccountSet.Refresh.
-  RecordsetPtr List(const std::string& filter = "", const std::string& sort = "") {
-    Variant options(0), filter_text(filter), sort_text(sort), authority(3);
+  RecordsetPtr List(const std::string& filter = "", const std::string& sort = "", int32_t list_options = 0) {
+    Variant options(list_options), filter_text(filter), sort_text(sort), authority(3);
     Variant parameters(Dictionary::New());
     return ObjectAs<Recordset>(Call(Info(), "GetList",
                                     {props_, ByRef(options), ByRef(filter_text), ByRef(sort_text),

@@ -51,8 +51,8 @@ TEST_F(OfflineCopyTest, SyncCopiesTheAccountsAndMarksTheirTableOffline) {
 
   RecordsetPtr server = List();
   RecordsetPtr local = LocalList(props_);
-  EXPECT_EQ(local->data().fields, server->data().fields);
-  EXPECT_EQ(local->data().rows, server->data().rows);
+  EXPECT_EQ(local->data().fields(), server->data().fields());
+  EXPECT_EQ(testing::AllRows(local->data()), testing::AllRows(server->data()));
 
   DictionaryPtr by_id = ObjectAs<Dictionary>(Call(Local(), "GetDetail", {props_, Variant(bank_)}));
   ASSERT_TRUE(by_id);

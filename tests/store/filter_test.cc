@@ -286,8 +286,8 @@ TEST(FilterTest, RefusedTextsLeaveTheLedgerUntouched) {
   TempDir dir;
   std::unique_ptr<Connection> db = CreateLedger(dir.File("f.db"), "test", kSchema);
   const auto snapshot = [&] {
-    return std::make_pair(SelectRows(*db, "accounts", kColumns, {}, "").rows,
-                          SelectRows(*db, "sqlite_master", {"type", "name", "sql"}, {}, "").rows);
+    return std::make_pair(testing::AllRows(SelectRows(*db, "accounts", kColumns, {}, "")),
+                          testing::AllRows(SelectRows(*db, "sqlite_master", {"type", "name", "sql"}, {}, "")));
   };
   const auto before = snapshot();
   ASSERT_EQ(before.first.size(), 2u);
@@ -316,8 +316,8 @@ TEST(FilterTest, InjectionTextInALiteralMatchesNothing) {
   TempDir dir;
   std::unique_ptr<Connection> db = CreateLedger(dir.File("f.db"), "test", kSchema);
   const CompiledFilter filter = CompileFilter("FName = 'x'' OR ''1''=''1'", kColumns);
-  EXPECT_TRUE(SelectRows(*db, "accounts", kColumns, filter, "").rows.empty());
-  EXPECT_EQ(SelectRows(*db, "accounts", kColumns, {}, "").rows.size(), 1u);
+  EXPECT_TRUE(testing::AllRows(SelectRows(*db, "accounts", kColumns, filter, "")).empty());
+  EXPECT_EQ(testing::AllRows(SelectRows(*db, "accounts", kColumns, {}, "")).size(), 1u);
 }
 
 }  // namespace

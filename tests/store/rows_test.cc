@@ -30,7 +30,7 @@ class RowsTest : public ::testing::Test {
   }
 
   std::vector<std::vector<Variant>> All() {
-    return SelectRows(*db_, "accounts", kColumns, {}, "\"FAccountID\" ASC").rows;
+    return testing::AllRows(SelectRows(*db_, "accounts", kColumns, {}, "\"FAccountID\" ASC"));
   }
 
   TempDir dir_;
@@ -44,8 +44,8 @@ TEST_F(RowsTest, SelectFiltersAndSorts) {
   const RecordsetData data = SelectRows(*db_, "accounts", {"FNumber", "FName"},
                                         CompileFilter("flevel = 1 OR FName LIKE '%A'", kColumns),
                                         CompileSort("FName DESC", kColumns));
-  EXPECT_EQ(data.fields, (std::vector<std::string>{"FNumber", "FName"}));
-  EXPECT_EQ(data.rows, (std::vector<std::vector<Variant>>{
+  EXPECT_EQ(data.fields(), (std::vector<std::string>{"FNumber", "FName"}));
+  EXPECT_EQ(testing::AllRows(data), (std::vector<std::vector<Variant>>{
                            {"1001", "Cash"}, {"100201", "Bank A"}, {"1002", "Bank"}}));
 }
 

@@ -11,9 +11,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
+#include "qxcgl/recordset.h"
 #include "qxcgl/variant.h"
 
 namespace qxcgl {
@@ -31,6 +33,13 @@ inline void PrintTo(const Variant& v, std::ostream* os) {
 }  // namespace qxcgl
 
 namespace qxcgl::testing {
+
+// Every row of data, read to the end.
+inline std::vector<std::vector<Variant>> AllRows(const RecordsetData& data) {
+  std::vector<std::vector<Variant>> rows;
+  for (int64_t i = 0; data.HasRow(i); ++i) rows.push_back(data.Row(i));
+  return rows;
+}
 
 // The automation error number f raised, 0 when it raised none.
 inline int32_t ErrorOf(const std::function<void()>& f) {

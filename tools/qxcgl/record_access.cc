@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qxcgl/components.h"
 #include "qxcgl/convert.h"
 #include "qxcgl/create.h"
 #include "qxcgl/currency.h"
@@ -40,6 +41,26 @@ const std::vector<std::pair<std::string, std::string>> kCurrencyFieldKeys = {
 const std::vector<std::pair<std::string, std::string>> kVoucherGroupFieldKeys = {
     QXCGL_VOUCHER_GROUP_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 #undef QXCGL_CLI_FIELD_KEY
+
+// Refreshes the list of `set` for a walk from first to last. Where the set
+// passes its ListOptions to the list query, the list is asked for
+// forward-only, so that the walk holds one row at a time; the set's own
+// options stay as they were.
+void RefreshForOneWalk(const Variant& set) {
+  if (!HasLet(set.AsObject()->type_info(), "ListOptions")) {
+    Call(set, "Refresh");
+    return;
+  }
+  const Variant options = GetProp(set, "ListOptions");
+  LetProp(set, "ListOptions", Variant(CLng(options) | kListForwardOnly));
+  try {
+    Call(set, "Refresh");
+  } catch (...) {
+    LetProp(set, "ListOptions", options);
+    throw;
+  }
+  LetProp(set, "ListOptions", options);
+}
 
 }  // namespace
 
@@ -103,7 +124,7 @@ void RecordKind::CheckKeyFree(Records& records, Object& record) const {
 
 void RecordKind::Visit(Records& records, const RecordVisitor& visit) const {
   const Variant set(records.set);
-  Call(set, "Refresh");
+  RefreshForOneWalk(set);
   // Some sets answer their enumerator only to NewEnum called by name.
   const bool by_name = d_.set_info != nullptr && d_.set_info->Find("NewEnum", CallKind::Method) != nullptr;
   for (const Variant& item : Each(by_name ? Call(set, "NewEnum") : set)) visit(*ObjectOf(item, *this));

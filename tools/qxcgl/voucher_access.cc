@@ -32,7 +32,8 @@ void CurrencyCodes::Load() {
   const int id = data.FieldIndex("FCurrencyID"), number = data.FieldIndex("FNumber"),
             base = data.FieldIndex("FIsBase");
   if (id < 0 || number < 0) Raise(err::kItemNotFound, "the currency list has no FCurrencyID or FNumber column");
-  for (const std::vector<Variant>& row : data.rows) {
+  for (int64_t i = 0; data.HasRow(i); ++i) {
+    const std::vector<Variant> row = data.Row(i);
     const int32_t currency = CLng(row[id]);
     const std::string code = ToUpper(CStr(row[number]));
     ids_[code] = currency;

@@ -14,9 +14,10 @@ namespace qxcgl::cli {
 namespace {
 
 // The row's values keyed by the column names.
-DictionaryPtr RowRecord(const RecordsetData& data, size_t row) {
+DictionaryPtr RowRecord(const RecordsetData& data, int64_t row) {
   DictionaryPtr record = Dictionary::New();
-  for (size_t i = 0; i < data.fields.size(); ++i) record->Put(data.fields[i], data.rows[row][i]);
+  std::vector<Variant> values = data.Row(row);
+  for (size_t i = 0; i < values.size(); ++i) record->Put(data.fields()[i], std::move(values[i]));
   return record;
 }
 
@@ -53,10 +54,10 @@ void PrintVoucherTable(std::ostream& out, const Recordset& rows) {
   const RecordsetData& data = rows.data();
   // Amounts of a column share their number of decimals, so that they line up.
   int decimals = 2;
-  for (size_t i = 0; i < data.rows.size(); ++i)
+  for (int64_t i = 0; data.HasRow(i); ++i)
     decimals = std::max(decimals, DecimalsOf(AmountOf(RowRecord(data, i)->Item("FDebitTotal"))));
   std::vector<std::vector<std::string>> cells;
-  for (size_t i = 0; i < data.rows.size(); ++i) {
+  for (int64_t i = 0; data.HasRow(i); ++i) {
     const DictionaryPtr record = RowRecord(data, i);
     cells.push_back({
         CellText(record->Item("FVoucherID")),
@@ -83,7 +84,7 @@ void PrintVoucherRowsJson(std::ostream& out, const Recordset& rows) {
   const RecordsetData& data = rows.data();
   JsonWriter json(out);
   json.BeginArray();
-  for (size_t i = 0; i < data.rows.size(); ++i) json.Record(*RowRecord(data, i));
+  for (int64_t i = 0; data.HasRow(i); ++i) json.Record(*RowRecord(data, i));
   json.EndArray();
 }
 

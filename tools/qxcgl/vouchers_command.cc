@@ -275,21 +275,20 @@ void Export(const GlobalOptions& global, const Args& args) {
   OpenSession(global, args.usage());
   auto set = VoucherSet::New();
   RecordsetPtr rows = ListVouchers(*set, args);
-  const RecordsetData& data = rows->data();
-  const int id_field = data.FieldIndex("FVoucherID");
+  const int id_field = rows->data().FieldIndex("FVoucherID");
   if (id_field < 0) Raise(err::kItemNotFound, "the voucher list has no FVoucherID column");
   if (args.Has("--json")) {
     JsonWriter json(std::cout);
     json.BeginArray();
-    for (const std::vector<Variant>& row : data.rows)
-      json.Record(*LoadVoucher(*set, CLng(row[id_field]))->get_Properties()->get_Dictionary());
+    for (; !rows->Eof(); rows->MoveNext())
+      json.Record(*LoadVoucher(*set, CLng(rows->Field(id_field)))->get_Properties()->get_Dictionary());
     json.EndArray();
     return;
   }
   CurrencyCodes currencies;
   WriteVoucherCsvHeader(std::cout);
-  for (const std::vector<Variant>& row : data.rows)
-    WriteVoucherCsv(std::cout, *LoadVoucher(*set, CLng(row[id_field])), currencies);
+  for (; !rows->Eof(); rows->MoveNext())
+    WriteVoucherCsv(std::cout, *LoadVoucher(*set, CLng(rows->Field(id_field))), currencies);
 }
 
 std::vector<OptionDecl> ListOptions(const char* json_help) {

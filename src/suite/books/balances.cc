@@ -24,7 +24,7 @@ void Add(Figures& to, const Figures& from) {
 
 }  // namespace
 
-Currency AmountOf(const Variant& stored) { return stored.IsNull() ? Currency{} : data::StoredAmount(stored); }
+Currency AmountOf(const Variant& stored) { return stored.IsNull() ? Currency{} : store::StoredAmount(stored); }
 
 void PostAmounts(store::Connection& ledger, int32_t id, int sign) {
   std::unique_ptr<store::Statement> stmt = ledger.Prepare(

@@ -20,7 +20,7 @@ void Collect(store::Connection& ledger, std::string_view sql, std::vector<std::s
 
 std::string Text(const store::Statement& row, int column) { return CStr(row.Column(column)); }
 std::string Amount(const store::Statement& row, int column) {
-  return AmountText(data::StoredAmount(row.Column(column)));
+  return AmountText(store::StoredAmount(row.Column(column)));
 }
 
 // The posted lines summed as the balances should hold them, and the

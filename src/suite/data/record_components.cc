@@ -93,7 +93,7 @@ std::optional<store::CompiledFilter> NaturalKey(const RecordKind& kind, const st
 int32_t FindListedId(store::Connection& connection, const RecordKind& kind, const store::CompiledFilter& where) {
   const RecordsetData rows =
       store::SelectRows(connection, kind.read_source(), store::ColumnList{kind.id_column()}, where, "");
-  return rows.rows.empty() ? 0 : CLng(rows.rows.front().front());
+  return rows.HasRow(0) ? CLng(rows.Value(0, 0)) : 0;
 }
 
 // The reads that Info components and local readers share, each call on a
@@ -113,15 +113,22 @@ class RecordReader : public Base {
   const TypeInfo* type_info() const override { return &state_->type; }
 
   RecordsetPtr GetList(const std::string& props, ComponentArgs& args) override {
-    // ListOptions 1 lists records marked deleted too.
-    const std::string options = TextArg(args, options_);
-    const bool with_deleted = !options.empty() && (CLng(Variant(options)) & 1) != 0;
+    // ListOptions 1 lists records marked deleted too; 2 asks for a
+    // forward-only recordset read from the ledger as it is walked.
+    const std::string text = TextArg(args, options_);
+    const int32_t options = text.empty() ? 0 : CLng(Variant(text));
+    const bool with_deleted = (options & kListWithDeleted) != 0;
     const store::CompiledFilter where =
         OnlyLive(kind(), store::CompileFilter(TextArg(args, filter_), kind().readable()), with_deleted);
     std::string sort = TextArg(args, sort_);
     if (sort.empty()) sort = kind().list_order();
-    return ListRecords(*Source::Open(props), kind(), where,
-                       store::CompileSort(sort, kind().readable()));
+    const std::string order_by = store::CompileSort(sort, kind().readable());
+    if ((options & kListForwardOnly) != 0) {
+      auto source = std::make_shared<decltype(Source::Open(props))>(Source::Open(props));
+      store::Connection& connection = **source;
+      return ListRecordsForwardOnly(std::move(source), connection, kind(), where, order_by);
+    }
+    return ListRecords(*Source::Open(props), kind(), where, order_by);
   }
 
   DictionaryPtr GetDetail(const std::string& props, ComponentArgs& args) override {

@@ -17,17 +17,14 @@ namespace {
 
 RecordsetData SelectConverted(store::Connection& connection, const RecordKind& kind,
                               const store::CompiledFilter& where, std::string_view order_by) {
-  RecordsetData data =
-      store::SelectRows(connection, kind.read_source(), kind.readable(), where, order_by);
-  for (std::vector<Variant>& row : data.rows) kind.ConvertRow(row);
-  return data;
+  return store::SelectRows(connection, kind.read_source(), kind.readable(), where, order_by, kind.read_types());
 }
 
 // An empty record with the keys of the rows' fields and of the kind's
 // child lists: the records of one read share this one layout of keys.
 DictionaryPtr Layout(const RecordsetData& data, const RecordKind& kind) {
   DictionaryPtr layout = Dictionary::New();
-  for (const std::string& field : data.fields) layout->Put(field, Variant());
+  for (const std::string& field : data.fields()) layout->Put(field, Variant());
   for (const ChildList& list : kind.children()) layout->Put(list.key, Variant());
   return layout;
 }
@@ -64,8 +61,8 @@ void ReadChildren(store::Connection& connection, const RecordKind& kind, const P
     const int id_field = data.FieldIndex(child.id_column());
     const int parent_field = data.FieldIndex(list.parent_column);
     Parents next;
-    next.reserve(data.rows.size());
-    for (std::vector<Variant>& row : data.rows) {
+    for (int64_t i = 0; data.HasRow(i); ++i) {
+      std::vector<Variant> row = data.Row(i);
       const int32_t parent_id = CLng(row[parent_field]);
       DictionaryPtr item = RowToRecord(*layout, row);
       // A child kind without identifiers (an account's item classes) has
@@ -89,12 +86,26 @@ RecordsetPtr ListRecords(store::Connection& connection, const RecordKind& kind,
       std::make_shared<const RecordsetData>(SelectConverted(connection, kind, where, order_by)));
 }
 
+RecordsetPtr ListRecordsForwardOnly(std::shared_ptr<void> owner, store::Connection& connection,
+                                    const RecordKind& kind, const store::CompiledFilter& where,
+                                    std::string_view order_by) {
+  RecordsetPtr rs =
+      connection.InTransaction()
+          ? ListRecords(connection, kind, where, order_by)
+          : Recordset::New(std::make_shared<const RecordsetData>(store::SelectRowsAsReached(
+                std::move(owner), connection, kind.read_source(), kind.readable(), where, order_by,
+                kind.read_types())));
+  rs->MakeForwardOnly();
+  return rs;
+}
+
 DictionaryPtr ReadRecord(store::Connection& connection, const RecordKind& kind,
                          const store::CompiledFilter& where) {
   RecordsetData data = SelectConverted(connection, kind, where, "");
-  if (data.rows.empty()) return nullptr;
-  const int32_t id = CLng(data.rows.front()[data.FieldIndex(kind.id_column())]);
-  DictionaryPtr record = RowToRecord(*Layout(data, kind), data.rows.front());
+  if (!data.HasRow(0)) return nullptr;
+  std::vector<Variant> row = data.Row(0);
+  const int32_t id = CLng(row[data.FieldIndex(kind.id_column())]);
+  DictionaryPtr record = RowToRecord(*Layout(data, kind), row);
   if (!kind.children().empty()) ReadChildren(connection, kind, {{id, record.get()}}, {"?", {Variant(id)}});
   if (kind.rules() != nullptr) kind.rules()->AfterRead(connection, *record);
   return record;

@@ -24,6 +24,15 @@ namespace qxcgl::data {
 RecordsetPtr ListRecords(store::Connection& connection, const RecordKind& kind,
                          const store::CompiledFilter& where, std::string_view order_by);
 
+// As ListRecords, as a forward-only recordset (see
+// Recordset::MakeForwardOnly) that reads its rows from the ledger as it
+// reaches them, so that a walk holds one row at a time. The connection that
+// `owner` keeps open serves the reading alone until its last row; inside a
+// transaction the rows are read at once instead.
+RecordsetPtr ListRecordsForwardOnly(std::shared_ptr<void> owner, store::Connection& connection,
+                                    const RecordKind& kind, const store::CompiledFilter& where,
+                                    std::string_view order_by);
+
 // The first record that `where` selects, with its child lists; nullptr when
 // none does.
 DictionaryPtr ReadRecord(store::Connection& connection, const RecordKind& kind,

@@ -56,7 +56,7 @@ RecordKind::RecordKind(Description description)
   if (d_.read_source.empty()) d_.read_source = d_.table;
   std::vector<std::string> amounts;
   for (size_t i = 0; i < d_.columns.size(); ++i) {
-    if (StoredDifferently(d_.columns[i].type)) converted_.push_back(i);
+    read_types_.push_back(StoredDifferently(d_.columns[i].type) ? d_.columns[i].type : VT::Variant);
     if (d_.columns[i].type == VT::Currency) amounts.push_back(d_.columns[i].name);
   }
   readable_.MarkCurrency(std::move(amounts));
@@ -83,28 +83,6 @@ const Reference* RecordKind::ReferenceOf(std::string_view column) const {
     if (described.name == column) return described.refers_to ? &*described.refers_to : nullptr;
   }
   return nullptr;
-}
-
-Currency StoredAmount(const Variant& stored) {
-  switch (stored.type()) {
-    case VT::Long:
-      return Currency{stored.AsLong()};
-    case VT::Decimal:
-      if (stored.AsDecimal().scale == 0) return Currency{stored.AsDecimal().mantissa};
-      break;
-    default:
-      break;
-  }
-  // Any other form (a real, say) still counts ten-thousandths.
-  return Currency{CCur(stored).scaled / 10000};
-}
-
-void RecordKind::ConvertRow(std::vector<Variant>& row) const {
-  for (size_t i : converted_) {
-    if (row[i].IsNull()) continue;
-    const VT type = d_.columns[i].type;
-    row[i] = type == VT::Currency ? Variant(StoredAmount(row[i])) : ChangeType(row[i], type);
-  }
 }
 
 }  // namespace qxcgl::data

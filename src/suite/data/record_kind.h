@@ -196,19 +196,16 @@ class RecordKind {
   // record's value converted to the column's type, or the fallback. Keys
   // of server-filled columns and keys the kind lacks are ignored.
   store::ColumnValues WritableValues(const Dictionary& record) const;
-  // A listed row with each column converted to the type records carry it in.
-  void ConvertRow(std::vector<Variant>& row) const;
+  // Per readable column, the type records carry it in where the store
+  // returns it otherwise, else VT::Variant (see store::ReadAs).
+  const std::vector<VT>& read_types() const { return read_types_; }
 
  private:
   Description d_;
   store::ColumnList readable_;
   store::ColumnList stored_;
-  std::vector<size_t> converted_;  // columns whose stored form differs
+  std::vector<VT> read_types_;
 };
-
-// The amount a Currency column holds as the store returns it: the integer
-// count of ten-thousandths (see store/connection.h).
-Currency StoredAmount(const Variant& stored);
 
 }  // namespace qxcgl::data
 

@@ -162,7 +162,7 @@ class MemberComponent final : public Object {
     const CallArgs call = ArgsOf(member, args);
     Source source(props, layout.local && IsRead(member.op));
     store::Connection& connection = *source;
-    const bool with_deleted = show_deleted_ || (call.options & 1) != 0;
+    const bool with_deleted = show_deleted_ || (call.options & kListWithDeleted) != 0;
     const auto by_id = [&] {
       return OnlyLive(kind, store::ColumnEquals(kind.id_column(), Variant(call.id)), with_deleted);
     };

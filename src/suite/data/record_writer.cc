@@ -69,10 +69,10 @@ StoredRecord ExistingRecord(store::Connection& connection, const RecordKind& kin
   const RecordsetData rows =
       store::SelectRows(connection, kind.table(), store::ColumnList(std::move(columns)),
                         store::ColumnEquals(kind.id_column(), Variant(id)), "");
-  if (rows.rows.empty()) {
+  if (!rows.HasRow(0)) {
     Raise(err::kInvalidCall, "there is no " + kind.noun() + " with identifier " + std::to_string(id));
   }
-  const std::vector<Variant>& row = rows.rows.front();
+  const std::vector<Variant> row = rows.Row(0);
   if (kind.keeps_deleted() && CLng(row[kind.has_number() ? 2 : 1]) != 0) {
     Raise(err::kInvalidCall, kind.noun() + " " + std::to_string(id) + " is deleted");
   }

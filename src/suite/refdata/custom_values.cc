@@ -115,7 +115,7 @@ Variant StoredCustomValue(const CustomProperty& property, const Variant& stored)
   if (stored.IsNull()) return stored;
   switch (ShapeOf(property.data_type)) {
     case Shape::kMoney:
-      return Variant(data::StoredAmount(stored));
+      return Variant(store::StoredAmount(stored));
     case Shape::kDate:
     case Shape::kFlag:
       return Converted(ShapeOf(property.data_type), stored);
