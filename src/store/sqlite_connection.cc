@@ -308,7 +308,9 @@ std::unique_ptr<Connection> OpenSqliteFile(const std::string& path) {
   auto connection = std::make_unique<SqliteConnection>(db, path);
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  connection->Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL");
+  // Pages are checked as they are read, so that a damaged page is reported
+  // before a write builds on what it seems to hold.
+  connection->Exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA cell_size_check = ON");
   return connection;
 }
 

@@ -1,5 +1,6 @@
 #include "store/sqlite_error.h"
 
+#include <cerrno>
 #include <string_view>
 
 #include "qxcgl/error.h"
@@ -73,6 +74,37 @@ bool IsIdentifier(std::string_view text) {
   }
 }
 
+// The operating system's reason for the last failed read or write of the
+// database or its write-ahead log (SQLite keeps it per file); 0 when
+// neither failed. Failures to grow the shared-memory index are recorded by
+// neither, only in errno, which SQLite reads as the call returns.
+int FileErrno(sqlite3* db) {
+  if (db == nullptr) return 0;
+  int reason = 0;
+  sqlite3_file* journal = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal != nullptr &&
+      journal->pMethods != nullptr) {
+    journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &reason);
+  }
+  if (reason == 0) sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &reason);
+  return reason != 0 ? reason : sqlite3_system_errno(db);
+}
+
+// A failed read or write of the file, in terms of its cause where that is
+// one a user can act on: SQLite reports a full disk met half-way through a
+// write, and a file that may not grow, as a plain I/O error.
+[[noreturn]] void RaiseIoError(sqlite3* db, const std::string& name, const std::string& message) {
+  switch (FileErrno(db)) {
+    case ENOSPC:
+    case EDQUOT:
+      Raise(kStoreFailure, "the disk is full: " + name);
+    case EFBIG:
+      Raise(kStoreFailure, "the ledger file cannot grow past the file size limit: " + name);
+    default:
+      Raise(kStoreFailure, "store error in " + name + ": " + message);
+  }
+}
+
 }  // namespace
 
 void RaiseSqliteError(sqlite3* db, int rc, const std::string& name) {
@@ -92,6 +124,8 @@ void RaiseSqliteError(sqlite3* db, int rc, const std::string& name) {
       Raise(kStoreFailure, "the disk is full: " + name);
     case SQLITE_READONLY:
       Raise(kStoreFailure, "the ledger is read-only: " + name);
+    case SQLITE_IOERR:
+      RaiseIoError(db, name, message);
     default:
       Raise(kStoreFailure, "store error in " + name + ": " + message);
   }

@@ -14,7 +14,7 @@
 namespace qxcgl::testing {
 
 pid_t StartCli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env, int out_fd,
-               int err_fd) {
+               int err_fd, rlim_t file_size_limit) {
   // Everything the child needs is made before the fork: after it, only
   // system calls.
   std::vector<std::string> argv_text = {QXCGL_CLI_PATH};
@@ -38,6 +38,12 @@ pid_t StartCli(const std::vector<std::string>& args, const std::map<std::string,
     ::setsid();  // away from the test's terminal, so that a pseudo-terminal can become its own
     const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(127);
+    if (file_size_limit != RLIM_INFINITY) {
+      struct sigaction default_action = {};
+      default_action.sa_handler = SIG_DFL;
+      const struct rlimit limit = {file_size_limit, file_size_limit};
+      if (::sigaction(SIGXFSZ, &default_action, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+    }
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

@@ -4,6 +4,7 @@
 #ifndef QXCGL_TESTS_CLI_CLI_PROCESS_H_
 #define QXCGL_TESTS_CLI_CLI_PROCESS_H_
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <map>
@@ -14,9 +15,12 @@ namespace qxcgl::testing {
 
 // Starts qxcgl with args and exactly the environment env, standard input
 // from /dev/null, standard output and error to the descriptors given.
+// Below RLIM_INFINITY, file_size_limit bytes is the most the process may
+// write into any file (RLIMIT_FSIZE), with SIGXFSZ at its default action:
+// only the command itself keeps a write past the limit from killing it.
 // Returns its process id; throws std::runtime_error when it cannot start.
 pid_t StartCli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env, int out_fd,
-               int err_fd);
+               int err_fd, rlim_t file_size_limit = RLIM_INFINITY);
 
 // Waits for the process and returns its exit status, -1 when a signal
 // ended it.

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -47,11 +49,22 @@ CliResult CliSandbox::Run(const std::vector<std::string>& args) const {
 }
 
 CliResult CliSandbox::RunWithOutputTo(const std::vector<std::string>& args, const std::string& out_path) const {
+  return Execute(args, out_path, RLIM_INFINITY);
+}
+
+CliResult CliSandbox::RunWithFileSizeLimit(const std::vector<std::string>& args, rlim_t bytes) const {
+  CliResult result = Execute(args, Path("stdout"), bytes);
+  result.out = ReadWhole(Path("stdout"));
+  return result;
+}
+
+CliResult CliSandbox::Execute(const std::vector<std::string>& args, const std::string& out_path,
+                            rlim_t file_size_limit) const {
   const std::string err_path = Path("stderr");
   const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (out < 0 || err < 0) throw std::runtime_error("cannot open the run's output");
-  const pid_t pid = StartCli(args, env_, out, err);
+  const pid_t pid = StartCli(args, env_, out, err, file_size_limit);
   ::close(out);
   ::close(err);
   CliResult result;
@@ -65,5 +78,15 @@ void CliSandbox::WriteFile(const std::string& name, const std::string& content) 
 }
 
 std::string CliSandbox::ReadFile(const std::string& name) const { return ReadWhole(Path(name)); }
+
+std::vector<std::string> CliSandbox::FileNames(const std::string& prefix) const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace qxcgl::testing

@@ -5,6 +5,8 @@
 #ifndef QXCGL_TESTS_CLI_CLI_SANDBOX_H_
 #define QXCGL_TESTS_CLI_CLI_SANDBOX_H_
 
+#include <sys/resource.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@ class CliSandbox {
   // The same with standard output written to out_path (such as /dev/full);
   // the result's out is then empty.
   CliResult RunWithOutputTo(const std::vector<std::string>& args, const std::string& out_path) const;
+  // The same as Run with no file written past `bytes` (see StartCli).
+  CliResult RunWithFileSizeLimit(const std::vector<std::string>& args, rlim_t bytes) const;
 
   // The environment of each run: QXCGL_LEDGER (the default ledger path),
   // QXCGL_REGISTRY, QXCGL_LOCALDB, QXCGL_OPLOG, XDG_STATE_HOME,
@@ -41,8 +45,12 @@ class CliSandbox {
   std::string ledger() const { return Path("books.qxl"); }
   void WriteFile(const std::string& name, const std::string& content) const;
   std::string ReadFile(const std::string& name) const;
+  // The names of the sandbox's files that start with prefix, in order.
+  std::vector<std::string> FileNames(const std::string& prefix) const;
 
  private:
+  CliResult Execute(const std::vector<std::string>& args, const std::string& out_path, rlim_t file_size_limit) const;
+
   TempDir dir_;
   std::map<std::string, std::string> env_;
 };

@@ -64,6 +64,13 @@ class VoucherTest : public ::testing::Test {
     return ParseJson(r.out);
   }
 
+  // Fails the test unless `qxcgl check` finds the ledger sound.
+  void ExpectSound() const {
+    const CliResult check = Run({"check"});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(check.out, "ok\n");
+  }
+
   CliSandbox sandbox_;
 };
 

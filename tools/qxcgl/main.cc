@@ -4,6 +4,7 @@
 // on standard error) or its output could not be written ("output failed:
 // reason", or "saved; output failed: reason" after a stored change), 2 for a
 // malformed command line (the problem and a usage line).
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -60,6 +61,10 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file size limit fails with EFBIG instead of ending the
+  // process, so the command reports it and the ledger's transaction is
+  // rolled back like any failed write.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Output goes through the streams only; unsynchronised they buffer it.
   std::ios::sync_with_stdio(false);
   cli::StandardOutput out;

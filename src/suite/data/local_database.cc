@@ -84,6 +84,14 @@ void CreateAt(const std::string& path) {
     store::Transaction transaction(*connection);
     connection->Exec(kMarksSchema);
     transaction.Commit();
+  } catch (const AutomationError& e) {
+    RemoveDatabaseFiles(temporary);
+    // The error names the local database, not the temporary file it was
+    // being built in, which is gone.
+    ErrorInfo info = e.info();
+    if (const size_t at = info.description.find(temporary); at != std::string::npos)
+      info.description.replace(at, temporary.size(), path);
+    throw AutomationError(std::move(info));
   } catch (...) {
     RemoveDatabaseFiles(temporary);
     throw;
