@@ -149,7 +149,12 @@ class Reader {
 
 namespace date_text {
 
-bool InRange(double days) { return days > kFirstDay - 1 && days < kEndDay; }
+bool InRange(double days) {
+  if (!(days > kFirstDay - 1 && days < kEndDay)) return false;
+  // On the last day, only times up to 23:59:59: a later one rounds to
+  // 10000-01-01 to the second (as Split rounds it), which no text reads.
+  return days < kEndDay - 1 || std::llround((days - (kEndDay - 1)) * kSecondsPerDay) < kSecondsPerDay;
+}
 
 std::optional<Date> ParseDate(std::string_view text) {
   Reader r(text);

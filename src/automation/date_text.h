@@ -13,7 +13,8 @@ namespace qxcgl::date_text {
 // " hh:mm:ss", blanks around; nullopt for any other text or an invalid date.
 std::optional<Date> ParseDate(std::string_view text);
 
-// True when days lies within 0100-01-01 .. 9999-12-31 23:59:59.
+// True when days lies within 0100-01-01 .. 9999-12-31 23:59:59, to the
+// second (a time in the last half second of 9999 rounds beyond it).
 bool InRange(double days);
 
 }  // namespace qxcgl::date_text

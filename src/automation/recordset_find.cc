@@ -40,9 +40,15 @@ Variant ReadLiteral(std::string_view s, size_t& i) {
   if (s[i] == '#') {
     size_t end = s.find('#', i + 1);
     if (end == std::string_view::npos) Malformed();
-    Variant d = CDate(Variant(std::string(s.substr(i + 1, end - i - 1))));
+    const std::string text(s.substr(i + 1, end - i - 1));
     i = end + 1;
-    return d;
+    // A literal that is no date makes the criterion malformed, like any
+    // other bad literal.
+    try {
+      return Variant(CDate(Variant(text)));
+    } catch (const AutomationError&) {
+      Malformed();
+    }
   }
   size_t end = i;
   while (end < s.size() && s[end] != ' ') ++end;

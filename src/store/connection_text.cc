@@ -128,6 +128,13 @@ std::pair<std::string, int> SplitServer(std::string_view source, std::string_vie
   return {std::string(host), number};
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // text with each %XX replaced by the byte it stands for.
 std::string PercentDecoded(std::string_view text, std::string_view part) {
   std::string decoded;
@@ -136,14 +143,12 @@ std::string PercentDecoded(std::string_view text, std::string_view part) {
       decoded += text[i];
       continue;
     }
-    int byte = 0;
-    const char* first = text.data() + i + 1;
-    const char* last = text.data() + std::min(text.size(), i + 3);
-    const auto [end, ec] = std::from_chars(first, last, byte, 16);
-    if (last - first != 2 || ec != std::errc() || end != last) {
+    // Digits only: from_chars would take a sign as well.
+    const std::string_view digits = text.substr(i + 1, 2);
+    if (digits.size() != 2 || HexValue(digits[0]) < 0 || HexValue(digits[1]) < 0) {
       MalformedUri("a % in " + std::string(part) + " must be followed by two hexadecimal digits");
     }
-    decoded += static_cast<char>(byte);
+    decoded += static_cast<char>(HexValue(digits[0]) * 16 + HexValue(digits[1]));
     i += 2;
   }
   return decoded;

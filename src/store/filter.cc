@@ -163,7 +163,7 @@ class FilterParser {
     }
     switch (token.kind) {
       case TokenKind::kNumber:
-        params_.push_back(amounts_ ? Variant(CCur(Variant(std::string(token.source)))) : token.value);
+        params_.push_back(amounts_ ? Variant(Amount(token)) : token.value);
         lexer_.Advance();
         break;
       case TokenKind::kText:
@@ -181,6 +181,15 @@ class FilterParser {
         }
     }
     return "?";
+  }
+
+  // A number compared with a Currency column, as a Currency.
+  Currency Amount(const Token& token) const {
+    try {
+      return CCur(Variant(std::string(token.source)));
+    } catch (const AutomationError&) {
+      lexer_.Fail("amount out of range", token.offset);
+    }
   }
 
   void Expect(TokenKind kind, std::string_view problem) {

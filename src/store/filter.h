@@ -21,6 +21,10 @@
 // else raises 5 with a description naming the problem and its character
 // position, e.g. `Filter: unknown column "Foo" at 1`.
 //
+// A number beyond a Double, or compared with a Currency column and beyond
+// Currency, is refused the same way (`Filter: number out of range at 10`,
+// `Filter: amount out of range at 12`).
+//
 // Limits, so that every accepted text also runs on the store: a filter
 // nests at most 20 levels (each NOT and each parenthesis counts) and holds
 // at most 500 predicates and 1000 values in all; a sort names at most 64

@@ -189,8 +189,12 @@ Token FilterLexer::ScanNumber(size_t start) {
       return Token{TokenKind::kNumber, source, start, Variant(static_cast<int32_t>(whole))};
     }
   }
+  // Beyond a Double either way, from_chars leaves the value as it was: such
+  // a number is refused rather than bound as 0.
   double value = 0;
-  std::from_chars(number.data(), number.data() + number.size(), value);
+  if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc()) {
+    Fail("number out of range", start);
+  }
   return Token{TokenKind::kNumber, source, start, Variant(value)};
 }
 

@@ -69,9 +69,26 @@ TEST(Recordset, Find) {
       EXPECT_EQ(CLng(rs->Field("FUnitID")), c.row) << c.criterion;
     }
   }
-  RecordsetPtr rs = Units();
-  EXPECT_NE(ErrorOf([&] { rs->Find("FName = 'open"); }), 0);
-  EXPECT_EQ(ErrorOf([&] { rs->Find("Nope = 1"); }), err::kItemNotFound);
+}
+
+TEST(Recordset, FindRefusesMalformedCriteria) {
+  constexpr int32_t kMalformed = 3001;
+  const struct {
+    const char* criterion;
+    int32_t error;
+  } cases[] = {
+      {"FName = 'open", kMalformed},
+      {"FUnitID = 1x", kMalformed},
+      {"FUnitID = #2026*02-01#", kMalformed},  // a date literal that is no date
+      {"FUnitID = #2026-02-30#", kMalformed},
+      {"FUnitID = #2026-02-01", kMalformed},
+      {"FName LIKE 3", kMalformed},
+      {"Nope = 1", err::kItemNotFound},
+  };
+  for (const auto& c : cases) {
+    RecordsetPtr rs = Units();
+    EXPECT_EQ(ErrorOf([&] { rs->Find(c.criterion); }), c.error) << c.criterion;
+  }
 }
 
 TEST(Recordset, LateBoundFields) {

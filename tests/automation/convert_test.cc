@@ -436,6 +436,18 @@ TEST(ConvertTest, DatesRoundTripThroughTextAcrossTheRange) {
   }
 }
 
+// The range ends at 9999-12-31 23:59:59 to the second: a later time would
+// show as 10000-01-01, a text that converts to no date.
+TEST(ConvertTest, TheLastHalfSecondOfTheRangeOverflows) {
+  const double last_day = MakeDate(9999, 12, 31).days;
+  EXPECT_EQ(CStr(CDate(Variant(last_day + 86399.4 / 86400))), "9999-12-31 23:59:59");
+  EXPECT_EQ(ErrorOf([&] { CDate(Variant(last_day + 0.999999)); }), err::kOverflow);
+  EXPECT_EQ(ErrorOf([&] { CStr(Variant(Date{last_day + 0.999999})); }), err::kOverflow);
+  // Before day 0 the time of day still runs forward: the first day's last
+  // half second rounds into the next day, which is in range.
+  EXPECT_EQ(CStr(CDate(Variant(MakeDate(100, 1, 1).days - 0.999999))), "0100-01-02");
+}
+
 struct CompareCase {
   Variant a;
   Variant b;

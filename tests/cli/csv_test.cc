@@ -76,5 +76,20 @@ TEST(CsvWriteTest, QuotesOnlyWhatNeedsItAndReadsBack) {
   EXPECT_EQ(ParseCsv(out.str()).at(0).fields, fields);
 }
 
+// Records that the reader would take differently unless quoted: a
+// byte-order mark at the start of the text, and an empty line.
+TEST(CsvWriteTest, WhatTheReaderPassesOverIsQuoted) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::vector<Fields> records = {{bom + "a", "b"}, {bom, ""}};
+  const std::vector<Fields> lone_empty = {{"name"}, {""}, {"x"}};
+  for (const auto& written : {records, lone_empty}) {
+    std::ostringstream out;
+    for (const Fields& fields : written) WriteCsvRecord(out, fields);
+    const std::vector<CsvRecord> read = ParseCsv(out.str());
+    ASSERT_EQ(read.size(), written.size()) << out.str();
+    for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].fields, written[i]) << out.str();
+  }
+}
+
 }  // namespace
 }  // namespace qxcgl::cli

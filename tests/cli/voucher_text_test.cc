@@ -150,28 +150,42 @@ TEST(JsonInputTest, ReadsNumbersAsWrittenAndNamesLines) {
   EXPECT_EQ(doc.items[1].type, JsonValue::Type::Null);
 }
 
-TEST(JsonInputTest, RefusesMalformedTextNamingTheLine) {
+TEST(JsonInputTest, RefusesMalformedTextNamingLineAndColumn) {
   const struct {
     std::string text;
-    int line;
+    std::string place;  // how the message begins
   } cases[] = {
-      {"{\"a\": 1,}", 1},
-      {"[1,\n2\n", 3},
-      {"{\"a\": 01}", 1},
-      {"\"\\ud800\"", 1},
-      {"\"tab\there\"", 1},
-      {"\"\xFF\"", 1},
-      {"[1] [2]", 1},
-      {"\n\ntru", 3},
-      {std::string(300, '['), 1},
+      {"{\"a\": 1,}", "line 1, column 9: "},
+      {"[1,\n2\n", "line 3, column 1: "},
+      {"{\"a\": 01}", "line 1, column 8: "},
+      {"\"\\ud800\"", "line 1, column 8: "},
+      {"\"tab\there\"", "line 1, column 5: "},
+      {"\"\xFF\"", "line 1, column 2: "},
+      {"\"\xED\xA0\x80\"", "line 1, column 3: "},  // an encoded surrogate
+      {"[1] [2]", "line 1, column 5: "},
+      {"\n\ntru", "line 3, column 4: "},
+      {"[1e400]", "line 1, column 6: number overflow"},
+      {std::string(200, '[') + std::string(200, ']'), ""},
+      {std::string(201, '['), "line 1, column 201: the document is nested too deeply"},
   };
   for (const auto& c : cases) {
     try {
       ParseJsonInput(c.text);
-      ADD_FAILURE() << c.text << ": no error";
+      EXPECT_EQ(c.place, "") << c.text << ": no error";
     } catch (const JsonInputError& e) {
-      EXPECT_EQ(e.line(), c.line) << c.text << ": " << e.what();
+      EXPECT_TRUE(std::string(e.what()).starts_with(c.place)) << c.text << ": " << e.what();
+      EXPECT_EQ(e.line(), std::stoi(c.place.substr(5))) << c.text;
     }
+  }
+}
+
+TEST(JsonInputTest, MessagesSayWhatIsWrong) {
+  try {
+    ParseJsonInput("{\"a\": 1,\n}");
+    ADD_FAILURE() << "no error";
+  } catch (const JsonInputError& e) {
+    EXPECT_STREQ(e.what(),
+                 "line 2, column 1: syntax error while parsing object key - unexpected '}'; expected string literal");
   }
 }
 

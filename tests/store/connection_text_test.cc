@@ -231,6 +231,10 @@ TEST(LedgerUriTest, BadAddressesAreRefusedWithoutQuotingThem) {
        "sets them"},
       {"postgresql://u@h/g%zzsecret",
        "ledger address: a % in the database must be followed by two hexadecimal digits"},
+      {"postgresql://u@h/g%-1secret",
+       "ledger address: a % in the database must be followed by two hexadecimal digits"},
+      {"postgresql://u%-Fsecret@h/gl",
+       "ledger address: a % in the user must be followed by two hexadecimal digits"},
       {"postgresql://u@h/a/secret", "ledger address: the database name holds a /"},
   };
   for (const auto& c : cases) {

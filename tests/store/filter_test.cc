@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "qxcgl/error.h"
 #include "store/ledger.h"
 #include "store/rows.h"
@@ -136,6 +138,27 @@ TEST(FilterTest, TextsOutsideTheGrammarAreRefusedWithTheirPlace) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(RefusalOf([&] { CompileFilter(c.text, kColumns); }), c.description);
   }
+}
+
+// A number is bound as the value it names, or refused: never bound as
+// another value (0 for a number beyond a Double) or refused with another
+// error (6 for an amount beyond Currency).
+TEST(FilterTest, NumbersBeyondTheirTypeAreRefused) {
+  ColumnList columns = kColumns;
+  columns.MarkCurrency({"FBalance"});
+  const Refused cases[] = {
+      {"FBalance >= 00100000000000000000000", "Filter: amount out of range at 13"},
+      {"FBalance = -922337203685477.5809", "Filter: amount out of range at 12"},
+      {"FLevel = 1" + std::string(400, '0'), "Filter: number out of range at 10"},
+      {"FLevel > 0." + std::string(400, '0') + "1", "Filter: number out of range at 10"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RefusalOf([&] { CompileFilter(c.text, columns); }), c.description);
+  }
+  const CompiledFilter largest =
+      CompileFilter("FBalance = 922337203685477.5807 OR FLevel = 1" + std::string(300, '0'), columns);
+  EXPECT_EQ(largest.params, (std::vector<Variant>{Currency{std::numeric_limits<int64_t>::max()}, 1e300}));
 }
 
 // The limits of one text, each at its value and one beyond.

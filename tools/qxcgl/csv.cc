@@ -80,9 +80,12 @@ class CsvReader {
   int line_ = 1;
 };
 
+// Whether the field must be quoted to be read back as it is: for what it
+// holds, or, when it begins with a byte-order mark, because at the start of
+// a text the reader would pass over it.
 bool NeedsQuotes(std::string_view field) {
   return field.find_first_of(",\"\r\n") != std::string_view::npos ||
-         (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+         (!field.empty() && (field.front() == ' ' || field.back() == ' ')) || field.starts_with(kByteOrderMark);
 }
 
 }  // namespace
@@ -103,10 +106,12 @@ std::vector<CsvRecord> ParseCsv(std::string_view text) {
 }
 
 void WriteCsvRecord(std::ostream& out, const std::vector<std::string>& fields) {
+  // A lone empty field would make an empty line, which the reader passes over.
+  const bool lone_empty = fields.size() == 1 && fields[0].empty();
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out << ',';
     const std::string& field = fields[i];
-    if (!NeedsQuotes(field)) {
+    if (!NeedsQuotes(field) && !lone_empty) {
       out << field;
       continue;
     }

@@ -34,7 +34,10 @@ class CsvError : public std::runtime_error {
 // whose field count differs from the first record's.
 std::vector<CsvRecord> ParseCsv(std::string_view text);
 
-// Writes one record, quoting the fields that need it, ended by CRLF.
+// Writes one record, ended by CRLF, so that ParseCsv reads it back as it
+// is: fields that hold a comma, a quote or a line break, begin or end with
+// a blank or begin with a byte-order mark are quoted, and so is the field
+// of a record that holds one empty field.
 void WriteCsvRecord(std::ostream& out, const std::vector<std::string>& fields);
 
 }  // namespace qxcgl::cli

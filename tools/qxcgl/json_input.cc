@@ -1,237 +1,216 @@
 #include "json_input.h"
 
-#include "qxcgl/convert.h"
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <utility>
 
 namespace qxcgl::cli {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// Deeper nesting is refused rather than followed down the stack.
-constexpr int kMaxDepth = 200;
+using Json = nlohmann::json;
 
-class Reader {
+// Deeper nesting is refused: no import file comes near it, and the tree of
+// a deeper document would be torn down recursively.
+constexpr size_t kMaxDepth = 200;
+
+// A position in the text that records, on each read through it, where the
+// parser has read to: the parser reports values without their positions,
+// and the tree wants each value's line and each number as written.
+class TrackedChar {
  public:
-  explicit Reader(std::string_view text) : text_(text) {
-    if (text_.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
-  }
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
 
-  JsonValue Document() {
-    JsonValue value = Value(0);
-    SkipBlanks();
-    if (pos_ != text_.size()) Fail("text after the end of the document");
-    return value;
+  TrackedChar() = default;
+  TrackedChar(const char* at, const char** last_read) : at_(at), last_read_(last_read) {}
+
+  const char& operator*() const {
+    *last_read_ = at_;
+    return *at_;
+  }
+  TrackedChar& operator++() {
+    ++at_;
+    return *this;
+  }
+  TrackedChar operator++(int) {
+    TrackedChar before = *this;
+    ++at_;
+    return before;
+  }
+  bool operator==(const TrackedChar& other) const { return at_ == other.at_; }
+
+ private:
+  const char* at_ = nullptr;
+  const char** last_read_ = nullptr;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNumberChar(char c) { return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+
+// Builds the tree from the parser's events, in document order.
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(std::string_view text) : text_(text), last_read_(text.data()) {}
+
+  const char** last_read() { return &last_read_; }
+  JsonValue TakeRoot() { return std::move(root_); }
+
+  bool null() {
+    Add(Scalar(JsonValue::Type::Null));
+    return true;
+  }
+  bool boolean(bool value) {
+    JsonValue v = Scalar(JsonValue::Type::Bool);
+    v.boolean = value;
+    Add(std::move(v));
+    return true;
+  }
+  bool number_integer(Json::number_integer_t) { return Number(); }
+  bool number_unsigned(Json::number_unsigned_t) { return Number(); }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return Number(); }
+  bool string(Json::string_t& value) {
+    JsonValue v = Scalar(JsonValue::Type::String);
+    v.text = std::move(value);
+    Add(std::move(v));
+    return true;
+  }
+  // JSON text holds no binary values; only the binary formats report them.
+  bool binary(Json::binary_t&) { return false; }
+  bool start_object(size_t) { return Open(JsonValue::Type::Object); }
+  bool key(Json::string_t& name) {
+    key_ = std::move(name);
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool start_array(size_t) { return Open(JsonValue::Type::Array); }
+  bool end_array() { return Close(); }
+
+  // position: the bytes read, the offending one last (one past the end of
+  // the text when it ended too soon).
+  bool parse_error(size_t position, const std::string&, const Json::exception& e) {
+    // The library's message leads with its tag ("[json.exception...] ")
+    // and, for syntax errors, "parse error at line L, column C: ", which the
+    // error gives in its own words.
+    std::string_view problem = e.what();
+    if (const size_t tag_end = problem.find("] "); problem.starts_with('[') && tag_end != std::string_view::npos) {
+      problem.remove_prefix(tag_end + 2);
+    }
+    if (const size_t lead = problem.find(": "); problem.starts_with("parse error") && lead != std::string_view::npos) {
+      problem.remove_prefix(lead + 2);
+    }
+    Fail(position == 0 ? 0 : position - 1, std::string(problem));
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& problem) const { throw JsonInputError(line_, problem); }
+  size_t Offset(const char* at) const { return static_cast<size_t>(at - text_.data()); }
 
-  void SkipBlanks() {
-    while (pos_ < text_.size()) {
-      const char c = text_[pos_];
-      if (c == '\n') {
-        ++line_;
-      } else if (c != ' ' && c != '\r' && c != '\t') {
-        return;
-      }
-      ++pos_;
-    }
+  // Line and column, from 1, of the byte at offset (the text's end when
+  // offset is beyond it).
+  std::pair<int, int> Place(size_t offset) const {
+    offset = std::min(offset, text_.size());
+    const std::string_view before = text_.substr(0, offset);
+    const size_t line_start = before.rfind('\n') + 1;  // npos + 1 is 0
+    const auto lines = std::count(before.begin(), before.end(), '\n');
+    return {static_cast<int>(lines) + 1, static_cast<int>(offset - line_start) + 1};
   }
 
-  char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
-
-  void Expect(char c) {
-    if (Peek() != c) Fail(std::string("expected '") + c + "'");
-    ++pos_;
+  [[noreturn]] void Fail(size_t offset, const std::string& problem) const {
+    const auto [line, column] = Place(offset);
+    throw JsonInputError(line, column, problem);
   }
 
-  bool Literal(std::string_view word) {
-    if (text_.substr(pos_, word.size()) != word) return false;
-    pos_ += word.size();
-    return true;
+  // The line of the byte at offset. Values come in document order, so the
+  // count of lines moves forward only.
+  int LineAt(size_t offset) {
+    for (; counted_ < offset; ++counted_) line_ += text_[counted_] == '\n';
+    return line_;
   }
 
-  JsonValue Value(int depth) {
-    if (depth > kMaxDepth) Fail("the document is nested too deeply");
-    SkipBlanks();
+  // A value whose last character the parser has just read.
+  JsonValue Scalar(JsonValue::Type type) {
     JsonValue v;
-    v.line = line_;
-    const char c = Peek();
-    if (c == '{') return Object(depth);
-    if (c == '[') return Array(depth);
-    if (c == '"') {
-      v.type = JsonValue::Type::String;
-      v.text = String();
-    } else if (Literal("true")) {
-      v.type = JsonValue::Type::Bool;
-      v.boolean = true;
-    } else if (Literal("false")) {
-      v.type = JsonValue::Type::Bool;
-    } else if (Literal("null")) {
-      v.type = JsonValue::Type::Null;
-    } else {
-      v.type = JsonValue::Type::Number;
-      v.text = Number();
-    }
+    v.type = type;
+    v.line = LineAt(Offset(last_read_));
     return v;
   }
 
-  size_t Digits() {
-    const size_t from = pos_;
-    while (Peek() >= '0' && Peek() <= '9') ++pos_;
-    return pos_ - from;
-  }
-
-  std::string Number() {
-    const size_t start = pos_;
-    if (Peek() == '-') ++pos_;
-    if (Peek() == '0') {
-      ++pos_;
-    } else if (Digits() == 0) {
-      Fail("expected a value");
-    }
-    if (Peek() == '.') {
-      ++pos_;
-      if (Digits() == 0) Fail("expected digits after '.'");
-    }
-    if (Peek() == 'e' || Peek() == 'E') {
-      ++pos_;
-      if (Peek() == '+' || Peek() == '-') ++pos_;
-      if (Digits() == 0) Fail("expected the digits of an exponent");
-    }
-    return std::string(text_.substr(start, pos_ - start));
-  }
-
-  static void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
-  uint32_t Hex4() {
-    if (pos_ + 4 > text_.size()) Fail("a \\u escape needs four hexadecimal digits");
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = text_[pos_++];
-      value <<= 4;
-      if (c >= '0' && c <= '9') {
-        value |= static_cast<uint32_t>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        value |= static_cast<uint32_t>(c - 'a' + 10);
-      } else if (c >= 'A' && c <= 'F') {
-        value |= static_cast<uint32_t>(c - 'A' + 10);
-      } else {
-        Fail("a \\u escape needs four hexadecimal digits");
-      }
-    }
-    return value;
-  }
-
-  // A \u escape, a surrogate pair taken together.
-  uint32_t CodePoint() {
-    const uint32_t first = Hex4();
-    if (first >= 0xDC00 && first <= 0xDFFF) Fail("a lone low surrogate in a \\u escape");
-    if (first < 0xD800 || first > 0xDBFF) return first;
-    if (!Literal("\\u")) Fail("a high surrogate without its low surrogate");
-    const uint32_t second = Hex4();
-    if (second < 0xDC00 || second > 0xDFFF) Fail("a high surrogate without its low surrogate");
-    return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
-  }
-
-  std::string String() {
-    Expect('"');
-    std::string out;
-    while (true) {
-      if (pos_ >= text_.size()) Fail("a string is not closed");
-      const char c = text_[pos_++];
-      if (c == '"') break;
-      if (static_cast<unsigned char>(c) < 0x20) Fail("a control character inside a string");
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      const char e = Peek();
-      ++pos_;
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': AppendUtf8(out, CodePoint()); break;
-        default: Fail("an unknown escape in a string");
-      }
-    }
-    if (!IsValidUtf8(out)) Fail("a string is not valid UTF-8");
-    return out;
-  }
-
-  // True (and past it) when the next character closes the container.
-  bool Closes(char bracket) {
-    SkipBlanks();
-    if (Peek() != bracket) return false;
-    ++pos_;
+  // A number ends in a digit; the parser has read the character after it,
+  // unless the text ended there.
+  bool Number() {
+    size_t end = Offset(last_read_);
+    if (IsDigit(text_[end])) ++end;
+    size_t start = end;
+    while (start > 0 && IsNumberChar(text_[start - 1])) --start;
+    JsonValue v;
+    v.type = JsonValue::Type::Number;
+    v.line = LineAt(start);
+    v.text = std::string(text_.substr(start, end - start));
+    Add(std::move(v));
     return true;
   }
 
-  JsonValue Array(int depth) {
-    JsonValue v;
-    v.type = JsonValue::Type::Array;
-    v.line = line_;
-    Expect('[');
-    if (Closes(']')) return v;
-    while (true) {
-      v.items.push_back(Value(depth + 1));
-      if (Closes(']')) return v;
-      Expect(',');
+  // Adds a value to the open container, or makes it the document.
+  JsonValue& Add(JsonValue value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return root_;
     }
+    JsonValue& container = *open_.back();
+    if (container.type == JsonValue::Type::Array) {
+      container.items.push_back(std::move(value));
+      return container.items.back();
+    }
+    container.members.push_back({std::move(key_), std::move(value)});
+    return container.members.back().value;
   }
 
-  JsonValue Object(int depth) {
+  // The parser has just read the opening bracket.
+  bool Open(JsonValue::Type type) {
+    const size_t offset = Offset(last_read_);
+    if (open_.size() == kMaxDepth) Fail(offset, "the document is nested too deeply");
     JsonValue v;
-    v.type = JsonValue::Type::Object;
-    v.line = line_;
-    Expect('{');
-    if (Closes('}')) return v;
-    while (true) {
-      SkipBlanks();
-      std::string key = String();
-      SkipBlanks();
-      Expect(':');
-      v.members.emplace_back(std::move(key), Value(depth + 1));
-      if (Closes('}')) return v;
-      Expect(',');
-    }
+    v.type = type;
+    v.line = LineAt(offset);
+    // A container's members are added only while it is the innermost open
+    // one, so the pointers to the containers around it stay valid.
+    open_.push_back(&Add(std::move(v)));
+    return true;
+  }
+
+  bool Close() {
+    open_.pop_back();
+    return true;
   }
 
   std::string_view text_;
-  size_t pos_ = 0;
+  const char* last_read_;
+  size_t counted_ = 0;  // text_ before this offset has been counted into line_
   int line_ = 1;
+  JsonValue root_;
+  std::vector<JsonValue*> open_;
+  std::string key_;
 };
 
 }  // namespace
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
-  for (const auto& [name, value] : members) {
-    if (name == key) return &value;
+  for (const JsonMember& member : members) {
+    if (member.key == key) return &member.value;
   }
   return nullptr;
 }
 
-JsonValue ParseJsonInput(std::string_view text) { return Reader(text).Document(); }
+JsonValue ParseJsonInput(std::string_view text) {
+  TreeBuilder builder(text);
+  const TrackedChar begin(text.data(), builder.last_read());
+  const TrackedChar end(text.data() + text.size(), builder.last_read());
+  Json::sax_parse(begin, end, &builder);
+  return builder.TakeRoot();
+}
 
 }  // namespace qxcgl::cli

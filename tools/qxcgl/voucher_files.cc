@@ -1,0 +1,283 @@
+#include "voucher_files.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "arguments.h"
+#include "csv.h"
+#include "json_input.h"
+#include "qxcgl/convert.h"
+#include "qxcgl/error.h"
+
+namespace qxcgl::cli {
+
+using namespace voucher_csv;
+
+namespace {
+
+constexpr std::array<Column, 5> kRequired = {kVoucher, kDate, kAccount, kDc, kAmount};
+
+[[noreturn]] void RaiseAt(int line, const std::string& problem) {
+  Raise(err::kInvalidCall, "line " + std::to_string(line) + ": " + problem);
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  return quoted.append(text).append("'");
+}
+
+// A positive exchange rate: plain decimal text read as a Double.
+std::optional<double> ParseRate(std::string_view text) {
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  for (char c : text) {
+    if ((c < '0' || c > '9') && c != '.') return std::nullopt;
+  }
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0)
+    return std::nullopt;
+  return value;
+}
+
+Currency AmountAt(int line, const std::string& what, std::string_view text) {
+  const std::optional<Currency> amount = ParseAmount(text);
+  if (!amount) RaiseAt(line, what + " must be a number with at most 4 decimals, not " + Quoted(text));
+  return *amount;
+}
+
+double RateAt(int line, std::string_view text) {
+  const std::optional<double> rate = ParseRate(text);
+  if (!rate) RaiseAt(line, "the rate must be a positive number, not " + Quoted(text));
+  return *rate;
+}
+
+Date DayAt(int line, std::string_view text) {
+  const std::optional<Date> day = ParseDay(text);
+  if (!day) RaiseAt(line, "the date must be a day as YYYY-MM-DD, not " + Quoted(text));
+  return *day;
+}
+
+int32_t NumberAt(int line, std::string_view text) {
+  const std::optional<int32_t> number = ParseWhole(text);
+  if (!number || *number < 0) RaiseAt(line, "the number must be a whole number, not " + Quoted(text));
+  return *number;
+}
+
+// ---- CSV ----
+
+// Where each column is in the file; kColumnCount entries, npos when absent.
+using ColumnPositions = std::array<size_t, kColumnCount>;
+
+ColumnPositions HeaderColumns(const CsvRecord& header) {
+  ColumnPositions positions;
+  positions.fill(std::string::npos);
+  for (size_t i = 0; i < header.fields.size(); ++i) {
+    const std::string name = ToLower(Trim(header.fields[i]));
+    size_t column = 0;
+    while (column < kColumnCount && name != kColumnNames[column]) ++column;
+    if (column == kColumnCount) {
+      std::string known;
+      for (const char* n : kColumnNames) known += (known.empty() ? "" : ", ") + std::string(n);
+      RaiseAt(header.line, "unknown column " + Quoted(header.fields[i]) + " (the columns are: " + known + ")");
+    }
+    if (positions[column] != std::string::npos) RaiseAt(header.line, "column " + name + " is given twice");
+    positions[column] = i;
+  }
+  for (Column column : kRequired) {
+    if (positions[column] == std::string::npos)
+      RaiseAt(header.line, std::string("the header has no ") + kColumnNames[column] + " column");
+  }
+  return positions;
+}
+
+class CsvRow {
+ public:
+  CsvRow(const CsvRecord& record, const ColumnPositions& positions) : record_(record), positions_(positions) {}
+  int line() const { return record_.line; }
+  // The field of the column, "" when the file has no such column. Text
+  // columns keep their blanks, the others lose them at either end.
+  std::string operator[](Column column) const {
+    const size_t at = positions_[column];
+    if (at == std::string::npos) return {};
+    const std::string& field = record_.fields[at];
+    return column == kReference || column == kExplanation ? field : Trim(field);
+  }
+
+ private:
+  const CsvRecord& record_;
+  const ColumnPositions& positions_;
+};
+
+// A later row of a voucher leaves a header field empty or repeats it.
+void CheckSameHeader(const CsvRow& row, Column column, const std::string& first, const VoucherDraft& draft) {
+  const std::string value = row[column];
+  if (!value.empty() && value != first) {
+    RaiseAt(row.line(), std::string("the ") + kColumnNames[column] + " " + Quoted(value) + " differs from " +
+                            Quoted(first) + " on line " + std::to_string(draft.source_line) + ", the first row of " +
+                            draft.label);
+  }
+}
+
+VoucherDraft StartVoucher(const CsvRow& row) {
+  VoucherDraft draft;
+  draft.source_line = row.line();
+  draft.label = "voucher " + row[kVoucher];
+  const std::string date = row[kDate];
+  if (date.empty()) RaiseAt(row.line(), "the first row of " + draft.label + " has no date");
+  draft.date = DayAt(row.line(), date);
+  draft.group = row[kGroup];
+  if (!row[kNumber].empty()) draft.number = NumberAt(row.line(), row[kNumber]);
+  draft.reference = row[kReference];
+  return draft;
+}
+
+void ContinueVoucher(const CsvRow& row, const VoucherDraft& draft, const CsvRow& first) {
+  for (Column column : {kDate, kGroup, kNumber, kReference}) CheckSameHeader(row, column, first[column], draft);
+}
+
+DraftLine LineOf(const CsvRow& row) {
+  DraftLine line;
+  line.source_line = row.line();
+  line.account = row[kAccount];
+  if (line.account.empty()) RaiseAt(row.line(), "the row has no account");
+  const std::optional<int32_t> side = ParseSide(row[kDc]);
+  if (!side) RaiseAt(row.line(), "dc must be D (debit) or C (credit), not " + Quoted(row[kDc]));
+  line.dc = *side;
+  line.amount = AmountAt(row.line(), "the amount", row[kAmount]);
+  line.explanation = row[kExplanation];
+  line.currency = row[kCurrency];
+  if (!row[kAmountFor].empty()) line.amount_for = AmountAt(row.line(), "amount_for", row[kAmountFor]);
+  if (!row[kRate].empty()) line.rate = RateAt(row.line(), row[kRate]);
+  const std::optional<std::vector<DetailText>> details = ParseDetails(row[kDetails]);
+  if (!details) RaiseAt(row.line(), "details must be CLASS=ITEM codes separated by ';', not " + Quoted(row[kDetails]));
+  line.details = *details;
+  return line;
+}
+
+// ---- JSON ----
+
+[[noreturn]] void RaiseJson(const JsonValue& at, const std::string& problem) { RaiseAt(at.line, problem); }
+
+const JsonValue* Member(const JsonValue& object, std::string_view key) {
+  const JsonValue* v = object.Find(key);
+  return v == nullptr || v->type == JsonValue::Type::Null ? nullptr : v;
+}
+
+std::string TextMember(const JsonValue& object, std::string_view key) {
+  const JsonValue* v = Member(object, key);
+  if (v == nullptr) return {};
+  if (v->type != JsonValue::Type::String) RaiseJson(*v, std::string(key) + " must be text");
+  return v->text;
+}
+
+const JsonValue* NumberMember(const JsonValue& object, std::string_view key) {
+  const JsonValue* v = Member(object, key);
+  if (v != nullptr && v->type != JsonValue::Type::Number) RaiseJson(*v, std::string(key) + " must be a number");
+  return v;
+}
+
+DraftLine JsonLine(const JsonValue& entry, const VoucherDraft& draft) {
+  if (entry.type != JsonValue::Type::Object) RaiseJson(entry, "each line of _Entries must be an object");
+  DraftLine line;
+  line.source_line = entry.line;
+  line.account = TextMember(entry, "FAccountNumber");
+  if (line.account.empty()) RaiseJson(entry, "a line of " + draft.label + " has no FAccountNumber");
+  const JsonValue* dc = NumberMember(entry, "FDC");
+  if (dc == nullptr || (dc->text != "0" && dc->text != "1"))
+    RaiseJson(dc ? *dc : entry, "FDC must be 1 (debit) or 0 (credit)");
+  line.dc = dc->text == "1" ? 1 : 0;
+  const JsonValue* amount = NumberMember(entry, "FAmount");
+  if (amount == nullptr) RaiseJson(entry, "a line of " + draft.label + " has no FAmount");
+  line.amount = AmountAt(amount->line, "FAmount", amount->text);
+  line.explanation = TextMember(entry, "FExplanation");
+  line.currency = TextMember(entry, "FCurrencyNumber");
+  if (const JsonValue* v = NumberMember(entry, "FAmountFor")) line.amount_for = AmountAt(v->line, "FAmountFor", v->text);
+  if (const JsonValue* v = NumberMember(entry, "FExchangeRate")) line.rate = RateAt(v->line, v->text);
+  if (const JsonValue* details = Member(entry, "_Details")) {
+    if (details->type != JsonValue::Type::Array) RaiseJson(*details, "_Details must be an array");
+    for (const JsonValue& detail : details->items) {
+      if (detail.type != JsonValue::Type::Object) RaiseJson(detail, "each detail of _Details must be an object");
+      line.details.push_back({TextMember(detail, "FItemClassNumber"), TextMember(detail, "FItemNumber")});
+      if (line.details.back().item_class.empty() || line.details.back().item.empty())
+        RaiseJson(detail, "a detail needs FItemClassNumber and FItemNumber");
+    }
+  }
+  return line;
+}
+
+VoucherDraft JsonVoucher(const JsonValue& object, size_t index) {
+  VoucherDraft draft;
+  draft.source_line = object.line;
+  draft.label = "voucher " + std::to_string(index + 1);
+  if (object.type != JsonValue::Type::Object) RaiseJson(object, draft.label + " is not an object");
+  const JsonValue* date = Member(object, "FDate");
+  if (date == nullptr) RaiseJson(object, draft.label + " has no FDate");
+  if (date->type != JsonValue::Type::String) RaiseJson(*date, "FDate must be text");
+  // A date may carry a time of day of midnight.
+  std::string day = date->text;
+  if (day.size() == 19 && day.ends_with(" 00:00:00")) day.resize(10);
+  draft.date = DayAt(date->line, day);
+  draft.group = TextMember(object, "FGroup");
+  if (const JsonValue* number = NumberMember(object, "FNumber")) draft.number = NumberAt(number->line, number->text);
+  draft.reference = TextMember(object, "FReference");
+  const JsonValue* entries = Member(object, "_Entries");
+  if (entries == nullptr || entries->type != JsonValue::Type::Array)
+    RaiseJson(entries ? *entries : object, draft.label + " has no _Entries array of lines");
+  for (const JsonValue& entry : entries->items) draft.lines.push_back(JsonLine(entry, draft));
+  return draft;
+}
+
+}  // namespace
+
+std::vector<VoucherDraft> ReadVoucherCsv(std::string_view text) {
+  std::vector<CsvRecord> records;
+  try {
+    records = ParseCsv(text);
+  } catch (const CsvError& e) {
+    Raise(err::kInvalidCall, e.what());
+  }
+  if (records.empty()) Raise(err::kInvalidCall, "the file has no header row");
+  const ColumnPositions positions = HeaderColumns(records.front());
+
+  std::vector<VoucherDraft> drafts;
+  std::map<std::string, int> labels;  // label -> its first line
+  size_t first_row = 0;               // the first row of the current voucher
+  for (size_t r = 1; r < records.size(); ++r) {
+    const CsvRow row(records[r], positions);
+    const std::string label = row[kVoucher];
+    if (label.empty()) RaiseAt(row.line(), "the row has no voucher label");
+    if (drafts.empty() || label != CsvRow(records[first_row], positions)[kVoucher]) {
+      if (auto [it, fresh] = labels.emplace(label, row.line()); !fresh) {
+        RaiseAt(row.line(), "voucher " + label + " was given on line " + std::to_string(it->second) +
+                                " already; the rows of a voucher follow each other");
+      }
+      drafts.push_back(StartVoucher(row));
+      first_row = r;
+    } else {
+      ContinueVoucher(row, drafts.back(), CsvRow(records[first_row], positions));
+    }
+    drafts.back().lines.push_back(LineOf(row));
+  }
+  return drafts;
+}
+
+std::vector<VoucherDraft> ReadVoucherJson(std::string_view text) {
+  JsonValue document;
+  try {
+    document = ParseJsonInput(text);
+  } catch (const JsonInputError& e) {
+    Raise(err::kInvalidCall, e.what());
+  }
+  std::vector<VoucherDraft> drafts;
+  if (document.type == JsonValue::Type::Array) {
+    for (size_t i = 0; i < document.items.size(); ++i) drafts.push_back(JsonVoucher(document.items[i], i));
+  } else {
+    drafts.push_back(JsonVoucher(document, 0));
+  }
+  return drafts;
+}
+
+}  // namespace qxcgl::cli
