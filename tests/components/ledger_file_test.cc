@@ -97,10 +97,11 @@ TEST_F(LedgerFileTest, FilesThatAreNoLedgerRaiseAClearError) {
 
 TEST_F(LedgerFileTest, PropsStringValuesKeepSeparatorsAndQuotes) {
   if (OnServer()) GTEST_SKIP() << "about ledger files";
-  const store::ConnectionItems items =
-      store::ParseConnectionText(LedgerPropsString(ledger_path_, "o\"neil;admin", "CHS"));
-  EXPECT_EQ(items.at("User ID"), "o\"neil;admin");
-  EXPECT_EQ(items.at("Language"), "chs");
+  for (const char* user : {"o\"neil;admin", "\tann\n", " bob\r"}) {
+    const store::ConnectionItems items = store::ParseConnectionText(LedgerPropsString(ledger_path_, user, "CHS"));
+    EXPECT_EQ(items.at("User ID"), user);
+    EXPECT_EQ(items.at("Language"), "chs");
+  }
 }
 
 TEST_F(LedgerFileTest, TheAccountDescriptionMatchesTheSchema) {

@@ -31,8 +31,11 @@ namespace {
 // value as a connection-text value: in double quotes (inner quotes doubled)
 // when it holds a character that would end or change it.
 std::string ConnectionValue(std::string_view value) {
+  // The reader trims these from either end of an unquoted value.
+  constexpr std::string_view kBlanks = " \t\r\n";
   const bool plain = value.find_first_of(";\"'{}=") == std::string_view::npos &&
-                     (value.empty() || (value.front() != ' ' && value.back() != ' '));
+                     (value.empty() || (kBlanks.find(value.front()) == std::string_view::npos &&
+                                        kBlanks.find(value.back()) == std::string_view::npos));
   if (plain) return std::string(value);
   std::string quoted = "\"";
   for (char c : value) {
