@@ -69,6 +69,7 @@
   OWN(SetProps)                                                                      \
   FIELD(ControlSystem, "FControlSystem", Long, 0, GetLet, RemovedWhen(0))
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class Account : public Entity {
@@ -97,5 +98,6 @@ class Account : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_ACCOUNT_H_

@@ -7,6 +7,7 @@
 #include "qxcgl/account.h"
 #include "qxcgl/collection.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class AccountSet : public Collection {
@@ -51,5 +52,6 @@ class AccountSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_ACCOUNT_SET_H_

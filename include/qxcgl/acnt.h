@@ -112,6 +112,7 @@
   FIELD(TransAcctNumber, "FTransAcctNumber", String, "", Get)                                     \
   FIELD(FAccountItem, "FAccountItem", Variant, ::qxcgl::Variant(), Set)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol without Modified, QueryStatus or ForbiddenOffline, on
@@ -147,5 +148,6 @@ class Acnt : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_ACNT_H_

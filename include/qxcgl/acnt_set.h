@@ -26,6 +26,7 @@
   OWN(Destroy)                                  \
   OWN(CancelDestroy)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol without an offline source, QueryStatus or data
@@ -69,5 +70,6 @@ class AcntSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_ACNT_SET_H_

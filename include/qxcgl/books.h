@@ -10,6 +10,7 @@
 
 #include "qxcgl/variant.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // A user of the ledger: who may prepare, check, post, cash and approve
@@ -143,5 +144,6 @@ PeriodClose ClosePeriod();
 std::vector<std::string> CheckLedger();
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_BOOKS_H_

@@ -12,6 +12,7 @@
 #include "qxcgl/entity.h"
 #include "qxcgl/recordset.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // Key tests shared by all collections.
@@ -142,5 +143,6 @@ class Collection : public LibraryObject, public TransactionContextHolder {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_COLLECTION_H_

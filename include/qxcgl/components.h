@@ -36,6 +36,7 @@
 #include "qxcgl/object.h"
 #include "qxcgl/recordset.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The arguments of one protocol call after the props string: args[0] is the
@@ -155,5 +156,6 @@ class LocalDatabase : public Object {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_COMPONENTS_H_

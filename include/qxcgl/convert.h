@@ -10,6 +10,7 @@
 
 #include "qxcgl/variant.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 bool CBool(const Variant& v);
@@ -60,5 +61,6 @@ std::string Trim(std::string_view text);     // blanks (U+0020) only
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_CONVERT_H_

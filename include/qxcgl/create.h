@@ -9,6 +9,7 @@
 
 #include "qxcgl/object.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 using ObjectFactory = std::function<ObjectPtr()>;
@@ -43,5 +44,6 @@ class ScopedRegistration {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_CREATE_H_

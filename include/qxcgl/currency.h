@@ -29,6 +29,7 @@
   FIELD(FixRate, "FFixRate", Integer, 0, LetGet)                                            \
   FIELD(UUID, "UUID", String, "", GetLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // Reads can come from the local (offline) currency component: Refresh
@@ -58,5 +59,6 @@ class Currencyx : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_CURRENCY_H_

@@ -7,6 +7,7 @@
 #include "qxcgl/collection.h"
 #include "qxcgl/currency.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class CurrencySet : public Collection {
@@ -34,5 +35,6 @@ class CurrencySet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_CURRENCY_SET_H_

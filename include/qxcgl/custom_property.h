@@ -45,6 +45,7 @@
   FIELD(IsInput, "FIsInput", Boolean, true, LetGet)                                                \
   FIELD(IsDisplay, "FIsDisplay", Boolean, true, LetGet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class ChangeFlag;
@@ -155,5 +156,6 @@ class WalkCustomPropertySet : public LibraryObject, public IWalkVariant {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_CUSTOM_PROPERTY_H_

@@ -14,6 +14,7 @@
 
 #include "qxcgl/object.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class Dictionary;
@@ -61,5 +62,6 @@ class Dictionary : public Object {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_DICTIONARY_H_

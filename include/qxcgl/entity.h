@@ -16,6 +16,7 @@
 #include "qxcgl/dictionary.h"
 #include "qxcgl/library_object.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class Properties;
@@ -207,6 +208,7 @@ class Entity : public BagObject, public TransactionContextHolder {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 // Declares the typed accessors of one field row of a member table:
 //   QXCGL_FIELD(Name, "FKey", Type, absent, Access, rules...)

@@ -7,6 +7,7 @@
 
 #include "qxcgl/object.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // A walker hands out elements one by one.
@@ -69,5 +70,6 @@ class Each {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_ENUMERATOR_H_

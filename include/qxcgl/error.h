@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // Standard error numbers used across the library.
@@ -86,5 +87,6 @@ class PendingErrorGuard {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_ERROR_H_

@@ -21,6 +21,7 @@
   FIELD(Province, "FProvince", String, "", Get)          \
   FIELD(City, "FCity", String, "", Get)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // Read only: no SaveChanges, no CancelChanges, no default member. Changes
@@ -41,5 +42,6 @@ class InnerClient : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_INNER_CLIENT_H_

@@ -22,6 +22,7 @@
   COLLECTION(PlainNewEnum)                    \
   OWN(ExistenceCheck)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol without an offline source, QueryStatus, CreateNew
@@ -49,5 +50,6 @@ class InnerClientSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_INNER_CLIENT_SET_H_

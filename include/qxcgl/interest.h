@@ -47,6 +47,7 @@
 
 #include "qxcgl/variant.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // A run of days over which one deposit rate applied.
@@ -127,5 +128,6 @@ struct InterestPosting {
 InterestPosting PostInterest(Date to);
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_INTEREST_H_

@@ -34,6 +34,7 @@
   FIELD(HelpCode, "FHelpCode", String, "", GetLet)                                     \
   OWN(ItemIDLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol with these differences: the source of a read is
@@ -78,5 +79,6 @@ class Item : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_ITEM_H_

@@ -36,6 +36,7 @@
   OWN(GetF7ShownFields)                                                          \
   FIELD(Name_Chs, "FName", String, "", Get)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol with these differences: reads follow the offline
@@ -85,5 +86,6 @@ class ItemClass : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_ITEM_CLASS_H_

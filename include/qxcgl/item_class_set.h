@@ -27,6 +27,7 @@
   OWN(CreateNew)                                      \
   COLLECTION(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol over table 100. The online list query takes a
@@ -66,5 +67,6 @@ class ItemClassSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_ITEM_CLASS_SET_H_

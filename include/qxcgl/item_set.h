@@ -30,6 +30,7 @@
   OWN(CreateNew)                                \
   OWN(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol bound to one item class (ItemClassID): the class
@@ -96,5 +97,6 @@ class ItemSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_ITEM_SET_H_

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // Creates a new ledger at path: its schema and system defaults
@@ -81,5 +82,6 @@ class LedgerBatch {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_LEDGER_H_

@@ -6,6 +6,7 @@
 
 #include "qxcgl/object.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class LibraryObject : public Object {
@@ -16,5 +17,6 @@ class LibraryObject : public Object {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_LIBRARY_OBJECT_H_

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // Publishes the session of the calling process, held in this process's
@@ -32,5 +33,6 @@ void PublishSessionFor(int32_t pid, std::string_view props_string, std::string_v
 void WithdrawSession(int32_t pid);
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_LOGIN_H_

@@ -33,6 +33,7 @@
   FIELD(NameEn, "FNameEn", String, "", GetLet)                                                    \
   FIELD(NameEnPlu, "FNameEnPlu", Variant, "", GetLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol with these differences: reads follow the offline
@@ -66,5 +67,6 @@ class MeasureUnit : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_MEASURE_UNIT_H_

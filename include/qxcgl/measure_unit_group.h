@@ -30,6 +30,7 @@
   OWN(AdjustCoefficient)                      \
   OWN(UUID)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // Reads follow the offline state of table 15; writes go to the server at
@@ -98,5 +99,6 @@ class MeasureUnitGroup : public LibraryObject, public TransactionContextHolder {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_MEASURE_UNIT_GROUP_H_

@@ -24,6 +24,7 @@
   OWN(CreateNew)                                              \
   OWN(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol over table 15 without Filter, Sort or
@@ -64,5 +65,6 @@ class MeasureUnitGroupSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_MEASURE_UNIT_GROUP_SET_H_

@@ -31,6 +31,7 @@
   OWN(GetUnit)                              \
   OWN(Filter)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // Reads follow the offline state of table 7, writes and existence checks go
@@ -97,5 +98,6 @@ class MeasureUnitSet : public LibraryObject, public TransactionContextHolder {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_MEASURE_UNIT_SET_H_

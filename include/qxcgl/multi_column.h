@@ -41,6 +41,7 @@
   FIELD(CurrencyNumber, "FCurrencyNumber", String, "", Get, ReadWith(&ReadWithoutDefault))      \
   FIELD(ExchangeRate, "FExchangeRate", Double, 0, Get, ReadWith(&ReadWithoutDefault))
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The value stored under the field's key with no default: an object as it
@@ -163,5 +164,6 @@ class MultiSubColumnSet : public MultiRecordSet {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_MULTI_COLUMN_H_

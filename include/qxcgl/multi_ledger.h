@@ -29,6 +29,7 @@
   OWN(Columns)                                                           \
   OWN(SubColumns)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol with these differences: Construct takes LedgerID
@@ -110,5 +111,6 @@ class MultiLedgerSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_MULTI_LEDGER_H_

@@ -26,6 +26,7 @@
   FIELD(ModifyDate, "FModifyDate", Date, ::qxcgl::Date{}, GetLet, NowWhenAbsent())          \
   FIELD(Data, "FData", Variant, "", GetLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol without Modified, QueryStatus or ForbiddenOffline,
@@ -48,5 +49,6 @@ class Note : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_NOTE_H_

@@ -24,6 +24,7 @@
   OWN(CreateNew)                                \
   COLLECTION(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol without an offline source or QueryStatus; Item is
@@ -56,5 +57,6 @@ class NoteSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_NOTE_SET_H_

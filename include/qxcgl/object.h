@@ -16,6 +16,7 @@
 #include "qxcgl/error.h"
 #include "qxcgl/variant.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 enum class CallKind : uint8_t { Method, Get, Let, Set };
@@ -178,5 +179,6 @@ T& Required(const std::shared_ptr<T>& p) {
 }
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_OBJECT_H_

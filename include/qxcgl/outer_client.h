@@ -23,6 +23,7 @@
   FIELD(BankNumber, "FBankNumber", String, "", Get)                      \
   FIELD(BankID, "FBankID", Long, 0, GetLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol without Modified, QueryStatus, ForbiddenOffline or a
@@ -45,5 +46,6 @@ class OuterClient : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_OUTER_CLIENT_H_

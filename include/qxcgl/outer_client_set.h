@@ -24,6 +24,7 @@
   OWN(CreateNew)                              \
   COLLECTION(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol without an offline source or QueryStatus; Item
@@ -55,5 +56,6 @@ class OuterClientSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_OUTER_CLIENT_SET_H_

@@ -22,6 +22,7 @@
   FIELD(PayAmount, "FPayAmount", String, "", GetLet)       \
   FIELD(Serial, "FSerial", String, "", GetLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // As Purpose, without a default member; the code is upper-cased, not checked.
@@ -41,5 +42,6 @@ class Pay : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_PAY_H_

@@ -25,6 +25,7 @@
   OWN(CreateNew)                              \
   COLLECTION(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // As PurposeSet, with GetPay, no default member and a NewEnum called by
@@ -53,5 +54,6 @@ class Payset : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_PAY_SET_H_

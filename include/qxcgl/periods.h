@@ -12,6 +12,7 @@
 
 #include "qxcgl/variant.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 struct Period {
@@ -38,5 +39,6 @@ std::vector<Period> ListPeriods(int year);
 void SetPeriods(int year, const std::vector<Date>& starts, Date last_end);
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_PERIODS_H_

@@ -12,6 +12,7 @@
 #include "qxcgl/dictionary.h"
 #include "qxcgl/library_object.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class ChangeFlag;
@@ -95,5 +96,6 @@ class Property : public LibraryObject {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_PROPERTIES_H_

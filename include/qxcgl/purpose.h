@@ -18,6 +18,7 @@
   FIELD(Number, "FNumber", String, "", GetLet, Upper(), Code(6, false))  \
   FIELD(Name, "FName", String, "", GetLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol without Modified, QueryStatus or ForbiddenOffline,
@@ -40,5 +41,6 @@ class Purpose : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_PURPOSE_H_

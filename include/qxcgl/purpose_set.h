@@ -25,6 +25,7 @@
   OWN(CreateNew)                              \
   COLLECTION(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol without an offline source or QueryStatus.
@@ -56,5 +57,6 @@ class PurposeSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_PURPOSE_SET_H_

@@ -17,6 +17,7 @@
 #include "qxcgl/variant.h"
 #include "qxcgl/vector.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 void Initialize();
@@ -32,5 +33,6 @@ void SetOfflineMode(bool offline);
 bool ReadOfflineMode();
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_QXCGL_H_

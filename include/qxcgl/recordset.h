@@ -13,6 +13,7 @@
 
 #include "qxcgl/object.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class Recordset;
@@ -145,5 +146,6 @@ class Recordset : public Object {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_RECORDSET_H_

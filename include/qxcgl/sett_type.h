@@ -25,6 +25,7 @@
   FIELD(AccountID, "FAcctID", Long, 0, GetLet)                                                  \
   FIELD(AccountNumber, "AcctNumber", String, "", GetLet, WriteWith(&SettType::WriteAccountNumber))
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol without Modified, QueryStatus, ForbiddenOffline or a
@@ -51,5 +52,6 @@ class SettType : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_SETT_TYPE_H_

@@ -24,6 +24,7 @@
   OWN(CreateNew)                              \
   COLLECTION(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol without an offline source or QueryStatus; Item
@@ -52,5 +53,6 @@ class SettTypeSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_SETT_TYPE_SET_H_

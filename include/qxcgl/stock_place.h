@@ -36,6 +36,7 @@
   OWN(ExistenceCheck)                                                                                     \
   FIELD(FullName, "FFullName", String, "", GetLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol, always read from the server, with the stock-place
@@ -82,5 +83,6 @@ class StockPlace : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_STOCK_PLACE_H_

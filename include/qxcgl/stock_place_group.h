@@ -25,6 +25,7 @@
   OWN(ExistenceCheck)                                         \
   OWN(GetSPSet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol, always read from the server, with these
@@ -58,5 +59,6 @@ class StockPlaceGroup : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_STOCK_PLACE_GROUP_H_

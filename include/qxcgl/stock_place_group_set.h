@@ -23,6 +23,7 @@
   OWN(CreateNew)                                             \
   OWN(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class RecordsetWalker;
@@ -86,5 +87,6 @@ class WalkStockPlaceGroupSet : public LibraryObject, public IWalkVariant {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_STOCK_PLACE_GROUP_SET_H_

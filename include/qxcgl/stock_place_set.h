@@ -26,6 +26,7 @@
   OWN(CreateNew)                                       \
   OWN(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class RecordsetWalker;
@@ -85,5 +86,6 @@ class WalkStockPlaceSet : public LibraryObject, public IWalkVariant {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_STOCK_PLACE_SET_H_

@@ -27,6 +27,7 @@
   FIELD(Spec, "FSpec", String, "", GetLet)          \
   FIELD(UUID, "UUID", String, "", GetLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol on the item components' sub-message members: Refresh
@@ -54,5 +55,6 @@ class SubMes : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_SUB_MES_H_

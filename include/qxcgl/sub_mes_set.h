@@ -29,6 +29,7 @@
   OWN(Remove)                                      \
   OWN(ExistenceCheck)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol bound to one sub-message type (TypeID). The list
@@ -83,5 +84,6 @@ class SubMesSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_SUB_MES_SET_H_

@@ -22,6 +22,7 @@
   OWN(Name)                             \
   OWN(UUID)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // Reads follow the offline state of table 11; writes go to the server. Only
@@ -64,5 +65,6 @@ class SubMesType : public LibraryObject, public TransactionContextHolder {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_SUB_MES_TYPE_H_

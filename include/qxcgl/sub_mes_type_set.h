@@ -25,6 +25,7 @@
   OWN(CreateNew)                                        \
   OWN(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol over table 11 with Filter as its only list
@@ -60,5 +61,6 @@ class SubMesTypeSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_SUB_MES_TYPE_SET_H_

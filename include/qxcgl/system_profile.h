@@ -106,6 +106,7 @@
   READER(ScGetNotiPayBillVch, Method, Boolean, "SC", "SCNotiPayBillVch", Flag())                      \
   READER(ScGetInSettReCheck, Method, Boolean, "SC", "SCInSettReCheck", Flag())
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 struct ProfileReader;
@@ -179,5 +180,6 @@ class SystemProfile : public LibraryObject, public TransactionContextHolder {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_SYSTEM_PROFILE_H_

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class Object;
@@ -137,5 +138,6 @@ std::shared_ptr<T> ObjectAs(const Variant& v) {
 }
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_VARIANT_H_

@@ -11,6 +11,7 @@
 
 #include "qxcgl/object.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class Vector;
@@ -49,5 +50,6 @@ class Vector : public Object {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_VECTOR_H_

@@ -83,6 +83,7 @@
   FIELD(CreditTotal2, "FCreditTotal", Currency, 0, Get)                                         \
   OWN(IsCheckAccountItem)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The voucher follows the entity protocol with these differences:
@@ -196,5 +197,6 @@ class Voucher : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_VOUCHER_H_

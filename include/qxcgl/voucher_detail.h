@@ -29,6 +29,7 @@
   FIELD(ItemFullName, "FItemFullName", String, "", GetLet, Vod(), RemovedWhen(""))         \
   FIELD(Detail, "FDetail", Boolean, false, GetLet, Vod(), RemovedWhen(false))
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The view of one detail dictionary: a bag that shares the dictionary (no
@@ -81,5 +82,6 @@ class VoucherDetailSet : public LibraryObject {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_VOUCHER_DETAIL_H_

@@ -76,6 +76,7 @@
   FIELD(CussentDatabaseLocation, "FCussentDatabaseLocation", String, "", LetGet)                   \
   FIELD(CussentPropsstring, "CussentPropsstring", String, "", GetLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The view of one line dictionary: a bag that shares the dictionary (no
@@ -179,5 +180,6 @@ class VoucherEntrySet : public LibraryObject {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_VOUCHER_ENTRY_H_

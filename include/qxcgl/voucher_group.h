@@ -31,6 +31,7 @@
   FIELD(Standard, "FStandard", Integer, 0, GetLet, Vod())                                              \
   FIELD(UUID, "UUID", String, "", GetLet)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol with these differences: the identifier is FGroupID,
@@ -58,5 +59,6 @@ class VoucherGroup : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_VOUCHER_GROUP_H_

@@ -26,6 +26,7 @@
   OWN(CreateNew)                                         \
   OWN(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 class VoucherGroupSet : public Collection {
@@ -65,5 +66,6 @@ class VoucherGroupSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_VOUCHER_GROUP_SET_H_

@@ -11,6 +11,7 @@
 #include "qxcgl/collection.h"
 #include "qxcgl/voucher.h"
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol with these differences: the list is always read
@@ -81,5 +82,6 @@ class VoucherSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_VOUCHER_SET_H_

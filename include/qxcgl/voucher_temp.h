@@ -35,6 +35,7 @@
   OWN(ResetModified)                                           \
   PROTOCOL(Clone)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The entity protocol with these differences: Construct keeps a deep copy
@@ -76,5 +77,6 @@ class VoucherTemp : public Entity {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_VOUCHER_TEMP_H_

@@ -26,6 +26,7 @@
   OWN(CreateNew)                                        \
   OWN(Remove)
 
+#pragma GCC visibility push(default)
 namespace qxcgl {
 
 // The collection protocol with these differences: the list query sends
@@ -78,5 +79,6 @@ class VoucherTempSet : public Collection {
 };
 
 }  // namespace qxcgl
+#pragma GCC visibility pop
 
 #endif  // QXCGL_VOUCHER_TEMP_SET_H_

@@ -1,6 +1,8 @@
 #include "os/file_io.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,11 +36,6 @@ class UniqueFd {
   int fd_;
 };
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -58,7 +55,31 @@ void SyncDirectory(const std::string& dir) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
+// Its address lies in the module that holds this code (the shared library or
+// the program), which dladdr names.
+const char kCodeMarker = 0;
+
 }  // namespace
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string CodeDirectory() {
+  Dl_info code{};
+  if (::dladdr(&kCodeMarker, &code) == 0 || code.dli_fname == nullptr) return "";
+  // dladdr names a program by its argv[0], which need not be a path; the
+  // kernel knows the program's file.
+  Dl_info program{};
+  const auto* program_headers = reinterpret_cast<const void*>(::getauxval(AT_PHDR));
+  const bool in_program = program_headers != nullptr && ::dladdr(program_headers, &program) != 0 &&
+                          program.dli_fbase == code.dli_fbase;
+  std::error_code error;
+  const std::filesystem::path file =
+      std::filesystem::canonical(in_program ? "/proc/self/exe" : code.dli_fname, error);
+  return error ? "" : file.parent_path().string();
+}
 
 std::optional<std::string> ReadFileText(const std::string& path) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

@@ -12,6 +12,14 @@ namespace qxcgl::os {
 // not a regular file or cannot be read.
 std::optional<std::string> ReadFileText(const std::string& path);
 
+// True when `path` names a directory (or a link to one).
+bool IsDirectory(const std::string& path);
+
+// The absolute directory of the file that holds the library's code: the
+// shared library, or the program the library is linked into; "" when the
+// system cannot tell.
+std::string CodeDirectory();
+
 // Creates `dir` and each missing parent with mode 0700. True when `dir` is a
 // directory afterwards.
 bool MakeDirectories(const std::string& dir);

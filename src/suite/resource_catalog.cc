@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "os/env.h"
+#include "os/file_io.h"
 #include "qxcgl/convert.h"
 #include "suite/language_word.h"
 
@@ -34,7 +35,21 @@ Catalog ParseCatalog(std::string_view text) {
 
 std::string ResourceDirectory() {
   const std::optional<std::string> dir = os::Env::Current().Setting("QXCGL_RESOURCE_DIR");
-  return dir && !dir->empty() ? *dir : QXCGL_DEFAULT_RESOURCE_DIR;
+  if (dir && !dir->empty()) return *dir;
+  // Neither the installed files nor the build's move while a process runs.
+  static const std::string found = [] {
+    const std::string code = os::CodeDirectory();
+    const std::string candidates[] = {
+        code.empty() ? "" : code + "/" QXCGL_RESOURCE_DIR_FROM_LIB,
+        code.empty() ? "" : code + "/" QXCGL_RESOURCE_DIR_FROM_BIN,
+        QXCGL_BUILD_RESOURCE_DIR,
+    };
+    for (const std::string& candidate : candidates) {
+      if (!candidate.empty() && os::IsDirectory(candidate)) return candidate;
+    }
+    return std::string(QXCGL_INSTALL_RESOURCE_DIR);
+  }();
+  return found;
 }
 
 std::string CatalogPath(std::string_view base, std::string_view language) {

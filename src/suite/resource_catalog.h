@@ -17,7 +17,11 @@ using Catalog = std::unordered_map<std::string, std::string>;
 // two lines for one text the first counts.
 Catalog ParseCatalog(std::string_view text);
 
-// The setting QXCGL_RESOURCE_DIR, else the resources directory of the build.
+// The setting QXCGL_RESOURCE_DIR when set; else the first that exists of: the
+// installed resources beside the installed shared library (or beside the
+// installed program the static library is linked into), wherever the
+// installed tree was moved; the resources of the build's source tree. Else
+// the resources at the install location the build was configured for.
 std::string ResourceDirectory();
 
 // The catalog file for a base name and a language (the language in upper

@@ -15,7 +15,7 @@ Json FromInput(const cli::JsonValue& value) {
   json.text = value.text;
   if (value.type == cli::JsonValue::Type::Number) json.number = std::strtod(value.text.c_str(), nullptr);
   for (const cli::JsonValue& item : value.items) json.items.push_back(FromInput(item));
-  for (const auto& [key, member] : value.members) json.members.emplace_back(key, FromInput(member));
+  for (const auto& [key, member] : value.members) json.members.push_back({key, FromInput(member)});
   return json;
 }
 

@@ -6,10 +6,11 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace qxcgl::testing {
+
+struct JsonMember;
 
 struct Json {
   enum class Type { Null, Bool, Number, String, Array, Object };
@@ -18,12 +19,19 @@ struct Json {
   double number = 0;
   std::string text;  // a string's value, or a number as written
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;  // in document order
+  std::vector<JsonMember> members;  // in document order
 
   bool Has(std::string_view key) const;
   // The member's value; raises std::out_of_range when there is none.
   const Json& operator[](std::string_view key) const;
   const Json& operator[](size_t index) const { return items.at(index); }
+};
+
+// A member of an object. A named type rather than a pair, which cannot be
+// instantiated while Json is still incomplete.
+struct JsonMember {
+  std::string name;
+  Json value;
 };
 
 Json ParseJson(std::string_view text);

@@ -83,7 +83,7 @@ TEST(JsonRecordTest, KeepsKeyOrderNestsListsAndSkipsValuesWithoutJsonForm) {
   }
   const testing::Json parsed = testing::ParseJson(out.str());
   ASSERT_EQ(parsed.members.size(), 4u) << out.str();
-  EXPECT_EQ(parsed.members[0].first, "FNumber");
+  EXPECT_EQ(parsed.members[0].name, "FNumber");
   EXPECT_EQ(parsed["FEarnAccountID"].type, testing::Json::Type::Null);
   EXPECT_FALSE(parsed.Has("RecordSet"));
   EXPECT_EQ(parsed["_Items"][0]["FItemClassID"].number, 3);

@@ -77,7 +77,9 @@ TEST_F(AccountComponentsTest, RefusedFilterOrSortRaises5AndChangesNothing) {
       {"", "FNumber DESC, (SELECT 1)"},
   };
   for (const auto& [filter, sort] : refused) {
-    EXPECT_EQ(ErrorOf([&] { List(filter, sort); }), err::kInvalidCall) << filter << sort;
+    // Captured by copy: clang 14 lambdas cannot capture a structured binding.
+    EXPECT_EQ(ErrorOf([&, filter = filter, sort = sort] { List(filter, sort); }), err::kInvalidCall)
+        << filter << sort;
   }
   EXPECT_EQ(Dump(), before);
 }

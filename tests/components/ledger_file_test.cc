@@ -81,7 +81,8 @@ TEST_F(LedgerFileTest, FilesThatAreNoLedgerRaiseAClearError) {
                                                    {other, err::kInvalidCall},
                                                    {damaged, store::kStoreDamaged},
                                                    {dir_.File("missing.db"), err::kInvalidCall}};
-  for (const auto& [path, number] : cases) {
+  for (const auto& [path_case, number] : cases) {
+    const std::string& path = path_case;  // clang 14 lambdas cannot capture a structured binding
     const ErrorInfo login = ErrorInfoOf([&] { LedgerPropsString(path, "bob", "CHS"); });
     EXPECT_EQ(login.number, number) << path;
     EXPECT_NE(login.description.find(path), std::string::npos) << login.description;
