@@ -137,6 +137,8 @@ class Recordset : public Object {
   void CheckScrollable() const;
   bool AtRow() const;
   void MoveTo(int64_t pos);
+  // Lets a forward-only recordset's rows before `row` go.
+  void ReleaseBefore(int64_t row);
   std::shared_ptr<const RecordsetData> data_;
   int64_t pos_ = 0;  // -1: BOF, at or past the last row: EOF
   bool open_ = true;

@@ -42,9 +42,14 @@ void Recordset::CheckScrollable() const {
 // On a row: neither before the first nor past the last.
 bool Recordset::AtRow() const { return pos_ >= 0 && data_->HasRow(pos_); }
 
+void Recordset::ReleaseBefore(int64_t row) {
+  // A forward-only recordset holds its rows alone (MakeForwardOnly).
+  if (forward_only_) const_cast<RecordsetData&>(*data_).ReleaseBefore(row);
+}
+
 void Recordset::MoveTo(int64_t pos) {
   pos_ = pos;
-  if (forward_only_) const_cast<RecordsetData&>(*data_).ReleaseBefore(pos_);
+  ReleaseBefore(pos_);
 }
 
 bool Recordset::Eof() const {
@@ -147,6 +152,8 @@ void Recordset::Find(std::string_view criterion, int32_t skip_records, bool forw
   int64_t i = pos_ + step * skip_records;
   if (forward_only_ && i < pos_) NotAllowed();
   for (; i >= 0 && data_->HasRow(i); i += step) {
+    // Whether found or not, the cursor ends at or past row i.
+    if (forward) ReleaseBefore(i);
     if (c.Matches(data_->Value(i, c.field))) {
       MoveTo(i);
       return;

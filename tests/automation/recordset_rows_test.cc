@@ -175,6 +175,12 @@ TEST(RecordsetRows, AForwardOnlyWalkHoldsOneRowAtATime) {
   }
   EXPECT_EQ(sum, int64_t{100000} * 100001 / 2);
   EXPECT_LT(most, 64 * 1024u);  // 100,000 rows of 100-odd bytes went through
+
+  RecordsetPtr searched = FromSource(100000, 0, &appended);
+  searched->MakeForwardOnly();
+  searched->Find("N = 99999");
+  EXPECT_EQ(CLng(searched->Field("N")), 99999);
+  EXPECT_LT(searched->data().MemoryUse(), 64 * 1024u);  // the rows Find passed went too
 }
 
 TEST(RecordsetRows, AForwardOnlyRecordsetRefusesToGoBack) {
