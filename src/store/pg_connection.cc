@@ -13,6 +13,7 @@
 
 #include "qxcgl/error.h"
 #include "store/errors.h"
+#include "store/pg_client.h"
 #include "store/pg_error.h"
 
 namespace qxcgl::store {
@@ -37,7 +38,7 @@ constexpr Oid kNumericOid = 1700;
 constexpr const char* kStatementSavepoint = "qxcgl_statement";
 
 struct ResultDeleter {
-  void operator()(PGresult* result) const { PQclear(result); }
+  void operator()(PGresult* result) const { Pq().clear(result); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
@@ -99,7 +100,7 @@ class PgStatement final : public Statement {
     row_ = -1;
     done_ = false;
   }
-  int ColumnCount() const override { return PQnfields(Shape()); }
+  int ColumnCount() const override { return Pq().nfields(Shape()); }
   std::string ColumnName(int index) const override;
   Variant Column(int index) const override;
 
@@ -124,7 +125,7 @@ class PgStatement final : public Statement {
 class PgConnection final : public Connection {
  public:
   PgConnection(PGconn* conn, std::string name) : conn_(conn), name_(std::move(name)) {}
-  ~PgConnection() override { PQfinish(conn_); }
+  ~PgConnection() override { Pq().finish(conn_); }
 
   std::unique_ptr<Statement> Prepare(std::string_view sql) override {
     return std::make_unique<PgStatement>(*this, RewritePlaceholders(FoldSchemaNames(sql)));
@@ -268,7 +269,7 @@ bool PgStatement::Step() {
   if (done_) Reset();
   if (result_ == nullptr) result_ = connection_.Run(text_.sql, parameters_, Types());
   ++row_;
-  done_ = row_ >= PQntuples(result_.get());
+  done_ = row_ >= Pq().ntuples(result_.get());
   return !done_;
 }
 
@@ -279,7 +280,7 @@ const PGresult* PgStatement::Shape() const {
 }
 
 std::string PgStatement::ColumnName(int index) const {
-  const char* returned = PQfname(Shape(), index);
+  const char* returned = Pq().fname(Shape(), index);
   if (returned == nullptr) return "";
   std::string name = returned;
   // A capital letter means the name was quoted: the server kept it.
@@ -297,13 +298,13 @@ std::string PgStatement::ColumnName(int index) const {
 
 Variant PgStatement::Column(int index) const {
   const PGresult* r = result_.get();
-  if (r == nullptr || row_ < 0 || row_ >= PQntuples(r) || index < 0 || index >= PQnfields(r) ||
-      PQgetisnull(r, row_, index)) {
+  if (r == nullptr || row_ < 0 || row_ >= Pq().ntuples(r) || index < 0 || index >= Pq().nfields(r) ||
+      Pq().getisnull(r, row_, index)) {
     return Variant::Null();
   }
-  const char* text = PQgetvalue(r, row_, index);
-  const size_t size = static_cast<size_t>(PQgetlength(r, row_, index));
-  switch (PQftype(r, index)) {
+  const char* text = Pq().getvalue(r, row_, index);
+  const size_t size = static_cast<size_t>(Pq().getlength(r, row_, index));
+  switch (Pq().ftype(r, index)) {
     case kInt2Oid:
     case kInt4Oid:
     case kInt8Oid: {
@@ -342,26 +343,26 @@ Variant PgStatement::Column(int index) const {
 // --- PgConnection ---
 
 void PgConnection::ReadSessionState() {
-  Result r(PQexec(conn_, "SHOW transaction_read_only"));
+  Result r(Pq().exec(conn_, "SHOW transaction_read_only"));
   Check(r.get());
-  read_only_ = PQntuples(r.get()) == 1 && std::strcmp(PQgetvalue(r.get(), 0, 0), "on") == 0;
-  Result words(PQexec(conn_, "SELECT word FROM pg_get_keywords()"));
+  read_only_ = Pq().ntuples(r.get()) == 1 && std::strcmp(Pq().getvalue(r.get(), 0, 0), "on") == 0;
+  Result words(Pq().exec(conn_, "SELECT word FROM pg_get_keywords()"));
   Check(words.get());
-  for (int row = 0; row < PQntuples(words.get()); ++row) {
-    keywords_.emplace(PQgetvalue(words.get(), row, 0));
+  for (int row = 0; row < Pq().ntuples(words.get()); ++row) {
+    keywords_.emplace(Pq().getvalue(words.get(), row, 0));
   }
 }
 
 void PgConnection::EnsureUsable() {
-  if (needs_reset_ || PQstatus(conn_) != CONNECTION_OK) {
-    PQreset(conn_);
+  if (needs_reset_ || Pq().status(conn_) != CONNECTION_OK) {
+    Pq().reset(conn_);
     // The server's prepared statements and savepoints ended with the old
     // session.
     prepared_.clear();
     statement_savepoint_open_ = false;
-    needs_reset_ = PQstatus(conn_) != CONNECTION_OK;
+    needs_reset_ = Pq().status(conn_) != CONNECTION_OK;
     if (needs_reset_) {
-      std::string message = PQerrorMessage(conn_);
+      std::string message = Pq().errorMessage(conn_);
       while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
         message.pop_back();
       }
@@ -380,10 +381,10 @@ void PgConnection::Lost() {
 
 void PgConnection::Check(const PGresult* result) {
   if (result == nullptr) {
-    if (PQstatus(conn_) != CONNECTION_OK) Lost();
+    if (Pq().status(conn_) != CONNECTION_OK) Lost();
     Raise(kStoreFailure, "store error in " + name_ + ": out of memory");
   }
-  switch (PQresultStatus(result)) {
+  switch (Pq().resultStatus(result)) {
     case PGRES_COMMAND_OK:
     case PGRES_TUPLES_OK:
     case PGRES_EMPTY_QUERY:
@@ -391,18 +392,18 @@ void PgConnection::Check(const PGresult* result) {
     default:
       break;
   }
-  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-  if (PQstatus(conn_) != CONNECTION_OK || (state != nullptr && IsConnectionLostState(state))) {
+  const char* state = Pq().resultErrorField(result, PG_DIAG_SQLSTATE);
+  if (Pq().status(conn_) != CONNECTION_OK || (state != nullptr && IsConnectionLostState(state))) {
     Lost();
   }
-  RaisePgError(result, PQerrorMessage(conn_), name_);
+  RaisePgError(result, Pq().errorMessage(conn_), name_);
 }
 
 void PgConnection::RecordChanges(const PGresult* result) {
-  const std::string_view status = PQcmdStatus(const_cast<PGresult*>(result));
+  const std::string_view status = Pq().cmdStatus(const_cast<PGresult*>(result));
   if (status.starts_with("INSERT ") || status.starts_with("UPDATE ") ||
       status.starts_with("DELETE ") || status.starts_with("MERGE ")) {
-    const char* tuples = PQcmdTuples(const_cast<PGresult*>(result));
+    const char* tuples = Pq().cmdTuples(const_cast<PGresult*>(result));
     int64_t count = 0;
     std::from_chars(tuples, tuples + std::strlen(tuples), count);
     changes_ = count;
@@ -415,7 +416,7 @@ Result PgConnection::Guarded(Step step) {
   if (!in_transaction_) return step();
   static const std::string kBegin = std::string("SAVEPOINT ") + kStatementSavepoint;
   static const std::string kNext = std::string("RELEASE ") + kStatementSavepoint + "; " + kBegin;
-  Result begin(PQexec(conn_, (statement_savepoint_open_ ? kNext : kBegin).c_str()));
+  Result begin(Pq().exec(conn_, (statement_savepoint_open_ ? kNext : kBegin).c_str()));
   statement_savepoint_open_ = false;
   Check(begin.get());
   statement_savepoint_open_ = true;
@@ -423,7 +424,7 @@ Result PgConnection::Guarded(Step step) {
     return step();
   } catch (...) {
     if (!needs_reset_) {
-      Result undo(PQexec(conn_, (std::string("ROLLBACK TO ") + kStatementSavepoint + "; RELEASE " +
+      Result undo(Pq().exec(conn_, (std::string("ROLLBACK TO ") + kStatementSavepoint + "; RELEASE " +
                                  kStatementSavepoint).c_str()));
     }
     statement_savepoint_open_ = false;
@@ -439,11 +440,11 @@ const std::string& PgConnection::Prepared(const std::string& sql, const std::vec
   if (prepared_.size() >= kMaxCachedStatements) {
     // A statement that cannot be freed (the transaction failed) stays on
     // the server until the session ends; that costs only memory.
-    Result freed(PQexec(conn_, ("DEALLOCATE " + prepared_.begin()->second).c_str()));
+    Result freed(Pq().exec(conn_, ("DEALLOCATE " + prepared_.begin()->second).c_str()));
     prepared_.erase(prepared_.begin());
   }
   std::string statement = "qxcgl_s" + std::to_string(next_statement_++);
-  Result r(PQprepare(conn_, statement.c_str(), sql.c_str(), static_cast<int>(types.size()),
+  Result r(Pq().prepare(conn_, statement.c_str(), sql.c_str(), static_cast<int>(types.size()),
                      types.data()));
   Check(r.get());
   return prepared_.emplace(std::move(key), std::move(statement)).first->second;
@@ -461,7 +462,7 @@ Result PgConnection::Run(const std::string& sql, const std::vector<Parameter>& p
       lengths.push_back(static_cast<int>(p.bytes.size()));
       formats.push_back(p.format);
     }
-    Result r(PQexecPrepared(conn_, statement.c_str(), static_cast<int>(parameters.size()),
+    Result r(Pq().execPrepared(conn_, statement.c_str(), static_cast<int>(parameters.size()),
                             values.data(), lengths.data(), formats.data(), 0));
     Check(r.get());
     RecordChanges(r.get());
@@ -471,7 +472,7 @@ Result PgConnection::Run(const std::string& sql, const std::vector<Parameter>& p
 
 Result PgConnection::Describe(const std::string& sql, const std::vector<Oid>& types) {
   return Guarded([&] {
-    Result r(PQdescribePrepared(conn_, Prepared(sql, types).c_str()));
+    Result r(Pq().describePrepared(conn_, Prepared(sql, types).c_str()));
     Check(r.get());
     return r;
   });
@@ -484,7 +485,7 @@ void PgConnection::Exec(std::string_view sql) {
   std::string text = statement_savepoint_open_ ? std::string("RELEASE ") + kStatementSavepoint + "; " : "";
   statement_savepoint_open_ = false;
   text += FoldSchemaNames(sql);
-  Result r(PQexec(conn_, text.c_str()));
+  Result r(Pq().exec(conn_, text.c_str()));
   Check(r.get());
   RecordChanges(r.get());
   // Schema text names the tables' and views' columns.
@@ -528,10 +529,10 @@ void PgConnection::CommitOuter() {
   EnsureUsable();
   // COMMIT releases every savepoint; a failed one is rolled back whole.
   statement_savepoint_open_ = false;
-  Result r(PQexec(conn_, "COMMIT"));
-  if (r == nullptr || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-    const char* state = r != nullptr ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
-    if (PQstatus(conn_) != CONNECTION_OK || (state != nullptr && IsConnectionLostState(state))) {
+  Result r(Pq().exec(conn_, "COMMIT"));
+  if (r == nullptr || Pq().resultStatus(r.get()) != PGRES_COMMAND_OK) {
+    const char* state = r != nullptr ? Pq().resultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+    if (Pq().status(conn_) != CONNECTION_OK || (state != nullptr && IsConnectionLostState(state))) {
       needs_reset_ = true;
       transaction_lost_ = true;
       Raise(kStoreFailure,
@@ -541,7 +542,7 @@ void PgConnection::CommitOuter() {
     Check(r.get());
   }
   // The server answers COMMIT of a failed transaction by rolling it back.
-  if (std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
+  if (std::strcmp(Pq().cmdStatus(r.get()), "COMMIT") != 0) {
     Raise(kStoreFailure, "an earlier error ended the transaction; nothing was stored: " + name_);
   }
   in_transaction_ = false;
@@ -549,9 +550,9 @@ void PgConnection::CommitOuter() {
 
 void PgConnection::RollbackOuter() noexcept {
   statement_savepoint_open_ = false;
-  if (!needs_reset_ && PQstatus(conn_) == CONNECTION_OK &&
-      PQtransactionStatus(conn_) != PQTRANS_IDLE) {
-    Result r(PQexec(conn_, "ROLLBACK"));
+  if (!needs_reset_ && Pq().status(conn_) == CONNECTION_OK &&
+      Pq().transactionStatus(conn_) != PQTRANS_IDLE) {
+    Result r(Pq().exec(conn_, "ROLLBACK"));
   }
   in_transaction_ = false;
   transaction_lost_ = false;
@@ -807,15 +808,15 @@ std::unique_ptr<Connection> OpenPgConnection(const PgLocation& location) {
   values.push_back(nullptr);
 
   // expand_dbname 0: a database name is only ever a name, never settings.
-  PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+  PGconn* conn = Pq().connectdbParams(keys.data(), values.data(), 0);
   if (conn == nullptr) Raise(kStoreFailure, "cannot connect to the ledger server: out of memory");
-  if (PQstatus(conn) != CONNECTION_OK) {
-    const std::string message = CleanMessage(PQerrorMessage(conn), location.password);
-    PQfinish(conn);
+  if (Pq().status(conn) != CONNECTION_OK) {
+    const std::string message = CleanMessage(Pq().errorMessage(conn), location.password);
+    Pq().finish(conn);
     Raise(kStoreFailure, "cannot connect to the ledger database " + location.database + " on " +
                              HostAndPort(location) + " as user " + location.user + ": " + message);
   }
-  PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
+  Pq().setNoticeProcessor(conn, IgnoreNotice, nullptr);
   auto connection = std::make_unique<PgConnection>(conn, PgLedgerName(location));
   connection->ReadSessionState();
   return connection;

@@ -2,13 +2,14 @@
 
 #include "qxcgl/error.h"
 #include "store/errors.h"
+#include "store/pg_client.h"
 
 namespace qxcgl::store {
 
 namespace {
 
 std::string Field(const PGresult* result, int code) {
-  const char* value = result != nullptr ? PQresultErrorField(result, code) : nullptr;
+  const char* value = result != nullptr ? Pq().resultErrorField(result, code) : nullptr;
   return value != nullptr ? value : "";
 }
 

@@ -164,6 +164,16 @@ TEST_F(CliTest, TypelibTextNamesEachClassAndItsMembers) {
   EXPECT_NE(r.out.find("Property Let DC(value As Long)"), std::string::npos);
 }
 
+// The PostgreSQL client and the libraries it brings are loaded only for a
+// ledger on a server: a command on a ledger file starts without them.
+TEST_F(CliTest, ALedgerFileNeverLoadsTheServerClient) {
+  sandbox_.env()["LD_DEBUG"] = "files";
+  const CliResult r = Run({"accounts", "list"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_NE(r.err.find("libsqlite3"), std::string::npos) << "the loader reported nothing";
+  EXPECT_EQ(r.err.find("libpq"), std::string::npos);
+}
+
 TEST_F(CliTest, HelpListsTheCommands) {
   const CliResult r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
