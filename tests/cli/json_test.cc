@@ -105,5 +105,43 @@ TEST(JsonWriterTest, WritesEmptyContainersAndCommasInPlace) {
   EXPECT_EQ(out.str(), "[\n  {},\n  [],\n  1\n]\n");
 }
 
+// Whole numbers, amounts and whole Doubles are written without the general
+// conversion; their text must stay the one CStr gives.
+TEST(JsonWriterTest, NumbersReadAsCStrWritesThem) {
+  const std::vector<Variant> values = {
+      Variant(int32_t{0}), Variant(std::numeric_limits<int32_t>::min()), Variant(std::numeric_limits<int16_t>::min()),
+      Variant(uint8_t{255}), Variant(Currency{0}), Variant(Currency{-1}), Variant(Currency{10000}),
+      Variant(Currency{-5000}), Variant(Currency{123456789}), Variant(Currency{100}),
+      Variant(Currency{std::numeric_limits<int64_t>::min()}), Variant(Currency{std::numeric_limits<int64_t>::max()}),
+      Variant(0.0), Variant(-0.0), Variant(1000.0), Variant(-42.0), Variant(999999999999999.0), Variant(1e15),
+      Variant(-1e15), Variant(123456789012345.5), Variant(1e-7), Variant(2.5f)};
+  for (const Variant& v : values) {
+    std::string text = ValueText(v);
+    text.pop_back();
+    EXPECT_EQ(text, CStr(v)) << static_cast<int>(v.type());
+  }
+}
+
+// Records of a list share their keys, which are quoted once; a record with
+// other keys still gets its own.
+TEST(JsonWriterTest, KeysOfSuccessiveRecordsFollowEachRecord) {
+  std::ostringstream out;
+  {
+    JsonWriter json(out);
+    json.BeginArray();
+    for (const char* second : {"b", "b", "c\\"}) {
+      auto record = Dictionary::New();
+      record->SetItem("a", Variant(int32_t{1}));
+      record->SetItem(second, Variant("x"));
+      json.Record(*record);
+    }
+    json.EndArray();
+  }
+  const testing::Json parsed = testing::ParseJson(out.str());
+  EXPECT_EQ(parsed[1]["b"].text, "x");
+  EXPECT_EQ(parsed[2]["c\\"].text, "x");
+  EXPECT_FALSE(parsed[2].Has("b"));
+}
+
 }  // namespace
 }  // namespace qxcgl::cli

@@ -1,7 +1,9 @@
 #include "json.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <span>
 
 #include "qxcgl/convert.h"
 #include "qxcgl/vector.h"
@@ -56,21 +58,25 @@ void AppendEscaped(std::string& out, unsigned char c) {
     case '\t': out += "\\t"; return;
     default: break;
   }
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "\\u%04x", c);
-  out += buf;
+  constexpr char kHex[] = "0123456789abcdef";
+  const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+  out.append(escaped, sizeof escaped);
 }
 
 // Printable ASCII other than the quote and the backslash: copied as it is.
-bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
 
-// Appends text as a JSON string.
+// Appends text as a JSON string, copying runs of plain text whole.
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   while (!text.empty()) {
     size_t plain = 0;
-    while (plain < text.size() && IsPlain(static_cast<unsigned char>(text[plain]))) ++plain;
-    out += text.substr(0, plain);
+    while (plain < text.size() && kPlain[static_cast<unsigned char>(text[plain])]) ++plain;
+    out.append(text.data(), plain);
     text.remove_prefix(plain);
     if (text.empty()) break;
     const auto c = static_cast<unsigned char>(text[0]);
@@ -84,12 +90,40 @@ void AppendQuoted(std::string& out, std::string_view text) {
       out += kReplacement;
       text.remove_prefix(1);
     } else {
-      out += text.substr(0, length);
+      out.append(text.data(), length);
       text.remove_prefix(length);
     }
   }
   out += '"';
 }
+
+// A Currency in the text CStr gives it: the whole part, then the fraction
+// without trailing zeros.
+std::string_view CurrencyText(Currency value, std::span<char, 32> buf) {
+  const bool negative = value.scaled < 0;
+  const uint64_t magnitude =
+      negative ? uint64_t{0} - static_cast<uint64_t>(value.scaled) : static_cast<uint64_t>(value.scaled);
+  char* p = buf.data();
+  if (negative) *p++ = '-';
+  p = std::to_chars(p, buf.data() + buf.size(), magnitude / 10000).ptr;
+  uint64_t fraction = magnitude % 10000;
+  if (fraction != 0) {
+    int places = 4;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --places;
+    }
+    *p++ = '.';
+    char* end = p + places;
+    for (char* q = end; q > p; fraction /= 10) *--q = static_cast<char>('0' + fraction % 10);
+    p = end;
+  }
+  return {buf.data(), static_cast<size_t>(p - buf.data())};
+}
+
+// Below this magnitude a whole Double has at most 15 digits, so its text is
+// the whole number's.
+constexpr double kExactWhole = 1e15;
 
 }  // namespace
 
@@ -112,6 +146,8 @@ bool HasJsonForm(const Variant& v) {
   }
 }
 
+JsonWriter::JsonWriter(std::ostream& out) : out_(out) { buffer_.reserve(kFlushSize + 4096); }
+
 JsonWriter::~JsonWriter() {
   if (wrote_any_) Put("\n");
   Flush();
@@ -119,7 +155,7 @@ JsonWriter::~JsonWriter() {
 
 void JsonWriter::Put(std::string_view text) {
   buffer_ += text;
-  if (buffer_.size() >= 1 << 16) Flush();
+  if (buffer_.size() >= kFlushSize) Flush();
 }
 
 void JsonWriter::Flush() {
@@ -128,8 +164,10 @@ void JsonWriter::Flush() {
 }
 
 void JsonWriter::NewLine() {
-  Put("\n");
-  for (size_t i = 0; i < levels_.size(); ++i) Put("  ");
+  constexpr std::string_view kIndent = "\n                                ";
+  size_t width = 2 * levels_.size();
+  buffer_ += kIndent.substr(0, 1 + std::min(width, kIndent.size() - 1));
+  for (width -= std::min(width, kIndent.size() - 1); width > 0; --width) buffer_ += ' ';
 }
 
 void JsonWriter::BeforeValue() {
@@ -139,7 +177,7 @@ void JsonWriter::BeforeValue() {
     return;
   }
   if (levels_.empty()) return;
-  if (levels_.back().count++ > 0) Put(",");
+  if (levels_.back().count++ > 0) buffer_ += ',';
   NewLine();
 }
 
@@ -169,13 +207,28 @@ void JsonWriter::EndArray() { Close(']'); }
 void JsonWriter::Key(std::string_view key) {
   BeforeValue();
   AppendQuoted(buffer_, key);
-  Put(": ");
+  buffer_ += ": ";
+  after_key_ = true;
+}
+
+void JsonWriter::QuotedKey(size_t column, std::string_view key) {
+  if (column >= keys_.size()) keys_.resize(column + 1);
+  QuotedName& cached = keys_[column];
+  if (cached.name != key) {
+    cached.name = key;
+    cached.quoted.clear();
+    AppendQuoted(cached.quoted, key);
+    cached.quoted += ": ";
+  }
+  BeforeValue();
+  buffer_ += cached.quoted;
   after_key_ = true;
 }
 
 void JsonWriter::String(std::string_view text) {
   BeforeValue();
   AppendQuoted(buffer_, text);
+  if (buffer_.size() >= kFlushSize) Flush();
 }
 
 void JsonWriter::Bool(bool value) {
@@ -193,7 +246,10 @@ void JsonWriter::RawNumber(std::string_view text) {
   Put(text);
 }
 
-void JsonWriter::Number(int64_t value) { RawNumber(std::to_string(value)); }
+void JsonWriter::Number(int64_t value) {
+  char buf[24];
+  RawNumber({buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf)});
+}
 
 void JsonWriter::Value(const Variant& v) {
   switch (v.type()) {
@@ -203,9 +259,15 @@ void JsonWriter::Value(const Variant& v) {
     case VT::Boolean:
       return Bool(v.AsBool());
     case VT::Byte:
+      return Number(v.AsByte());
     case VT::Integer:
+      return Number(v.AsInteger());
     case VT::Long:
-    case VT::Currency:
+      return Number(v.AsLong());
+    case VT::Currency: {
+      char buf[32];
+      return RawNumber(CurrencyText(v.AsCurrency(), buf));
+    }
     case VT::Decimal:
       return RawNumber(CStr(v));
     case VT::Single:
@@ -213,6 +275,8 @@ void JsonWriter::Value(const Variant& v) {
       const bool single = v.type() == VT::Single;
       const double value = single ? v.AsSingle() : v.AsDouble();
       if (!std::isfinite(value)) return Null();
+      if (!single && std::abs(value) < kExactWhole && value == std::trunc(value))
+        return Number(static_cast<int64_t>(value));
       return RawNumber(FormatNumber(value, single ? kSingleDigits : kDoubleDigits));
     }
     case VT::Date:
@@ -243,7 +307,7 @@ void JsonWriter::Record(const Dictionary& record) {
   for (int32_t i = 1; i <= record.Count(); ++i) {
     const Variant& value = record.ValueAt(i);
     if (!HasJsonForm(value)) continue;
-    Key(record.KeyAt(i));
+    QuotedKey(static_cast<size_t>(i - 1), record.KeyAt(i));
     Value(value);
   }
   EndObject();

@@ -28,7 +28,7 @@ std::string JsonQuote(std::string_view text);
 // object, and exactly one value after each Key.
 class JsonWriter {
  public:
-  explicit JsonWriter(std::ostream& out) : out_(out) {}
+  explicit JsonWriter(std::ostream& out);
   // Ends the document with a newline.
   ~JsonWriter();
   JsonWriter(const JsonWriter&) = delete;
@@ -53,6 +53,9 @@ class JsonWriter {
   void Record(const Dictionary& record);
 
  private:
+  // Key for the column-th key of a record: records of one list share their
+  // keys, so each is quoted once, not once per record.
+  void QuotedKey(size_t column, std::string_view key);
   void BeforeValue();
   void NewLine();
   void Close(char bracket);
@@ -60,6 +63,7 @@ class JsonWriter {
   void Put(std::string_view text);
   void Flush();
 
+  static constexpr size_t kFlushSize = size_t{1} << 16;
   struct Level {
     bool object = false;
     int count = 0;
@@ -67,6 +71,11 @@ class JsonWriter {
   std::ostream& out_;
   std::string buffer_;
   std::vector<Level> levels_;
+  struct QuotedName {
+    std::string name;
+    std::string quoted;  // "name": 
+  };
+  std::vector<QuotedName> keys_;
   bool after_key_ = false;
   bool wrote_any_ = false;
 };
