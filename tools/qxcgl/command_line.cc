@@ -3,6 +3,7 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <sstream>
@@ -111,8 +112,8 @@ struct Node {
 
 class Parser {
  public:
-  explicit Parser(std::span<const Verb> commands);
-  CommandLine Parse(std::span<const std::string> args);
+  Parser(std::span<const Verb> commands, std::span<const std::string> args);
+  CommandLine Parse();
 
  private:
   void AddVerb(const Node& parent, const Verb& verb);
@@ -127,12 +128,17 @@ class Parser {
   // The values given to node; UsageError when an operand is missing.
   Args ArgsOf(const Node& node) const;
 
+  // Whether a word of the command line is name.
+  bool Named(const std::string& name) const;
+
   std::span<const Verb> commands_;
+  std::span<const std::string> args_;
   CLI::App app_;
   std::deque<Node> nodes_;  // stable addresses while it grows
 };
 
-Parser::Parser(std::span<const Verb> commands) : commands_(commands), app_("", "qxcgl") {
+Parser::Parser(std::span<const Verb> commands, std::span<const std::string> args)
+    : commands_(commands), args_(args), app_("", "qxcgl") {
   // Subcommands inherit these. Words no verb takes are reported by
   // CheckWords, which knows whether a verb or an argument was meant; one
   // verb per group keeps an operand that is spelled like a verb an operand.
@@ -145,7 +151,16 @@ Parser::Parser(std::span<const Verb> commands) : commands_(commands), app_("", "
   AddVerb(root, HelpVerb());
 }
 
+bool Parser::Named(const std::string& name) const {
+  return std::find(args_.begin(), args_.end(), name) != args_.end();
+}
+
+// A verb whose name is not among the words cannot be the one meant, so
+// only the verbs named are given to CLI11: building the whole tree would
+// cost a run more than parsing it. Help lists the declared verbs, not the
+// tree.
 void Parser::AddVerb(const Node& parent, const Verb& verb) {
+  if (!Named(verb.name)) return;
   CLI::App* app = parent.app->add_subcommand(verb.name, verb.summary);
   if (!verb.verbs.empty()) app->require_subcommand(0, 1);
   Node& node = nodes_.emplace_back(Node{&verb, Joined(parent.path, verb.name), app, {}});
@@ -299,9 +314,9 @@ Args Parser::ArgsOf(const Node& node) const {
   return args;
 }
 
-CommandLine Parser::Parse(std::span<const std::string> args) {
+CommandLine Parser::Parse() {
   // CLI11 takes the words last first.
-  std::vector<std::string> words(args.rbegin(), args.rend());
+  std::vector<std::string> words(args_.rbegin(), args_.rend());
   CommandLine line;
   try {
     app_.parse(words);
@@ -330,11 +345,11 @@ CommandLine Parser::Parse(std::span<const std::string> args) {
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const Verb> commands, std::span<const std::string> args) {
-  CommandLine line = Parser(commands).Parse(args);
+  CommandLine line = Parser(commands, args).Parse();
   if (line.verb != &HelpVerb()) return line;
   std::vector<std::string> words = line.args.Values("COMMAND");
   words.push_back("--help");
-  return Parser(commands).Parse(words);
+  return Parser(commands, words).Parse();
 }
 
 }  // namespace qxcgl::cli
