@@ -1,6 +1,8 @@
 // qxcgl init, offline and typelib, the help text, and ledgers that cannot
 // be written or read.
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 #include "cli/cli_fixture.h"
 
@@ -178,6 +180,22 @@ TEST_F(CliTest, HelpListsTheCommands) {
   const CliResult r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("accounts import FILE.csv"), std::string::npos);
+}
+
+// A run declares only the commands its words name, so each command that
+// --help lists must be found by its name alone.
+TEST_F(CliTest, EveryListedCommandIsFoundByItsName) {
+  const std::string help = Run({"--help"}).out;
+  std::istringstream lines(help.substr(help.find("\ncommands:\n")));
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("  ") && line.size() > 2 && line[2] != ' ') names.insert(line.substr(2, line.find(' ', 2) - 2));
+  }
+  ASSERT_GT(names.size(), 30u) << help;
+  for (const std::string& name : names) {
+    const CliResult r = Run({name, "--no-such-option"});
+    EXPECT_NE(r.err.find("unknown option --no-such-option"), std::string::npos) << name << ": " << r.err;
+  }
 }
 
 // Every verb explains itself, with --help after it or through help.

@@ -1,24 +1,59 @@
 #include "commands.h"
 
+#include <algorithm>
+
 namespace qxcgl::cli {
 
 OptionDecl EncodingOption() {
   return {"--encoding", "utf-8|gbk|gb18030", "the file's encoding (default: UTF-8, else GB18030 when it is no UTF-8)"};
 }
 
-const std::vector<Verb>& Commands() {
-  static const std::vector<Verb> commands = {
-      InitCommand(),       AccountsCommand(),         CurrenciesCommand(),  ItemClassesCommand(),
-      ItemsCommand(),      UnitGroupsCommand(),       UnitsCommand(),       StockPlaceGroupsCommand(),
-      StockPlacesCommand(), ProfileCommand(),         PeriodsCommand(),     PeriodCommand(),
-      UsersCommand(),      VouchersCommand(),         GroupsCommand(),      TemplatesCommand(),
-      BalancesCommand(),   LedgersCommand(),          CloseCommand(),       CheckCommand(),
-      AcntsCommand(), InnerClientsCommand(), OuterClientsCommand(), PurposesCommand(), PaysCommand(),
-      SettTypesCommand(), NotesCommand(), SubMesTypesCommand(), SubMesCommand(),
-      InterestCommand(),
-      OfflineCommand(),    TypelibCommand(),
+std::span<const CommandEntry> CommandTable() {
+  static constexpr CommandEntry kTable[] = {
+      {"init", InitCommand},
+      {"accounts", AccountsCommand},
+      {"currencies", CurrenciesCommand},
+      {"itemclasses", ItemClassesCommand},
+      {"items", ItemsCommand},
+      {"unitgroups", UnitGroupsCommand},
+      {"units", UnitsCommand},
+      {"stockplacegroups", StockPlaceGroupsCommand},
+      {"stockplaces", StockPlacesCommand},
+      {"profile", ProfileCommand},
+      {"periods", PeriodsCommand},
+      {"period", PeriodCommand},
+      {"users", UsersCommand},
+      {"vouchers", VouchersCommand},
+      {"groups", GroupsCommand},
+      {"templates", TemplatesCommand},
+      {"balances", BalancesCommand},
+      {"ledgers", LedgersCommand},
+      {"close", CloseCommand},
+      {"check", CheckCommand},
+      {"acnts", AcntsCommand},
+      {"innerclients", InnerClientsCommand},
+      {"outerclients", OuterClientsCommand},
+      {"purposes", PurposesCommand},
+      {"pays", PaysCommand},
+      {"setttypes", SettTypesCommand},
+      {"notes", NotesCommand},
+      {"submestypes", SubMesTypesCommand},
+      {"submes", SubMesCommand},
+      {"interest", InterestCommand},
+      {"offline", OfflineCommand},
+      {"typelib", TypelibCommand},
   };
-  return commands;
+  return kTable;
+}
+
+std::vector<Verb> Commands(std::span<const std::string> args) {
+  const auto named = [&](std::string_view word) { return std::find(args.begin(), args.end(), word) != args.end(); };
+  const bool help = named("help") || named("--help") || named("-h");
+  std::vector<Verb> verbs;
+  for (const CommandEntry& entry : CommandTable()) {
+    if (help || named(entry.name)) verbs.push_back(entry.declare());
+  }
+  return verbs;
 }
 
 }  // namespace qxcgl::cli

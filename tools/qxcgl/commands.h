@@ -5,6 +5,9 @@
 #ifndef QXCGL_TOOLS_QXCGL_COMMANDS_H_
 #define QXCGL_TOOLS_QXCGL_COMMANDS_H_
 
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
@@ -14,8 +17,20 @@ namespace qxcgl::cli {
 // The --encoding option of the verbs that read a file.
 OptionDecl EncodingOption();
 
+// A top-level verb by its name, and the function that declares it.
+struct CommandEntry {
+  std::string_view name;
+  Verb (*declare)();
+};
+
 // Every top-level verb, in the order --help lists them.
-const std::vector<Verb>& Commands();
+std::span<const CommandEntry> CommandTable();
+
+// The top-level verbs a run with args needs declared: all of them when the
+// words ask for help (which lists them all), else those the words name.
+// Declaring a verb builds its operands, options and texts, which costs a
+// run more than the parse itself.
+std::vector<Verb> Commands(std::span<const std::string> args);
 
 Verb InitCommand();
 Verb AccountsCommand();

@@ -36,7 +36,8 @@ std::string ErrorNumberText(int32_t number) {
 // on standard error.
 int Run(const std::vector<std::string>& args) {
   try {
-    const cli::CommandLine line = cli::ParseCommandLine(cli::Commands(), args);
+    const std::vector<cli::Verb> commands = cli::Commands(args);
+    const cli::CommandLine line = cli::ParseCommandLine(commands, args);
     if (line.verb == nullptr) {
       std::cout << line.help;
       return 0;
