@@ -1,118 +1,44 @@
 // The chart of accounts at scale: listing 100,000 accounts through the Info
-// component and enumerating them through QXCGL.AccountSet, each beside a raw
-// SQLite scan of the same rows into Variants; and the throughput of Create.
+// component and enumerating them through QXCGL.AccountSet (by NewEnum and by
+// GetNext), each beside a raw SQLite scan of the same rows into Variants;
+// the memory of the loaded list; and the throughput of Create.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sqlite3.h>
 
-#include <limits>
-#include <stdexcept>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_ledger.h"
+#include "list_benchmarks.h"
 #include "qxcgl/account_set.h"
 #include "qxcgl/create.h"
 #include "qxcgl/dictionary.h"
-#include "qxcgl/enumerator.h"
 #include "qxcgl/ledger.h"
 #include "qxcgl/qxcgl.h"
-#include "qxcgl/recordset.h"
 #include "ratio_reporter.h"
-#include "raw_column.h"
-#include "store/connection.h"
 #include "suite/data/account_components.h"
 
 namespace qxcgl::bench {
 namespace {
 
-// The statement the Info component runs for an unfiltered list.
-std::string ListSql() {
-  std::string sql = "SELECT ";
-  for (const std::string& column : data::AccountKind().readable().names()) {
-    if (sql.size() > 7) sql += ", ";
-    sql += store::QuoteIdentifier(column);
-  }
-  return sql + " FROM \"v_Account\" ORDER BY \"FNumber\" ASC";
+// The account list's benchmarks (list_benchmarks.h), as AccountSet.Refresh
+// calls GetList on the server.
+ListCase AccountList() {
+  return {.noun = "Account",
+          .kind = &data::AccountKind(),
+          .info_prog_id = "QXSGLAccount.AccountInfo",
+          .list_args = {Variant(0), Variant(""), Variant(""), Omitted(), Variant(3), Variant(Dictionary::New())},
+          .new_set = [] { return std::shared_ptr<Collection>(AccountSet::New()); },
+          .ledger = []() -> const std::string& { return BenchLedger::Get().path(); },
+          .rows = kAccounts};
 }
-
-// The baseline: the same rows read with the SQLite API into Variants.
-void BM_RawScan(benchmark::State& state) {
-  const std::string sql = ListSql();
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(BenchLedger::Get().path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    throw std::runtime_error("cannot open the bench ledger");
-  }
-  auto scan = [&] {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-    const int count = sqlite3_column_count(stmt);
-    std::vector<std::vector<Variant>> rows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      std::vector<Variant>& row = rows.emplace_back();
-      row.reserve(count);
-      for (int i = 0; i < count; ++i) row.push_back(RawColumn(stmt, i));
-    }
-    sqlite3_finalize(stmt);
-    return rows;
-  };
-  // One pass unmeasured: the components' pooled connections are warm too.
-  scan();
-  for (auto _ : state) {
-    std::vector<std::vector<Variant>> rows = scan();
-    if (rows.size() != kAccounts) state.SkipWithError("wrong row count");
-    benchmark::DoNotOptimize(rows);
-  }
-  sqlite3_close(db);
-  state.SetItemsProcessed(state.iterations() * kAccounts);
-}
-BENCHMARK(BM_RawScan)->Unit(benchmark::kMillisecond);
-
-// GetList as AccountSet.Refresh calls it, then every field of every row.
-void BM_GetList(benchmark::State& state) {
-  Initialize();
-  const Variant info(CreateObject("QXSGLAccount.AccountInfo"));
-  const std::string& props = BenchLedger::Get().props();
-  for (auto _ : state) {
-    Variant options(0), filter(""), sort(""), authority(3), parameters(Dictionary::New());
-    RecordsetPtr rs = ObjectAs<Recordset>(
-        Call(info, "GetList", {props, ByRef(options), ByRef(filter), ByRef(sort), Omitted(),
-                               ByRef(authority), ByRef(parameters)}));
-    int64_t fields = 0;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-      for (int32_t i = 0; i < rs->FieldCount(); ++i) fields += rs->Field(i).IsNull() ? 0 : 1;
-    }
-    if (rs->RecordCount() != kAccounts) state.SkipWithError("wrong row count");
-    benchmark::DoNotOptimize(fields);
-  }
-  state.SetItemsProcessed(state.iterations() * kAccounts);
-}
-BENCHMARK(BM_GetList)->Unit(benchmark::kMillisecond);
-
-std::shared_ptr<AccountSet> LoggedInAccountSet() {
-  Initialize();
-  LoginToLedger(BenchLedger::Get().path(), "bench");
-  return AccountSet::New();
-}
-
-// Refresh, then every account through the set's enumerator.
-void BM_AccountSetNewEnum(benchmark::State& state) {
-  std::shared_ptr<AccountSet> accounts = LoggedInAccountSet();
-  for (auto _ : state) {
-    accounts->Refresh();
-    int count = 0;
-    for (const Variant& account : Each(Variant(accounts))) {
-      benchmark::DoNotOptimize(account);
-      ++count;
-    }
-    if (count != kAccounts) state.SkipWithError("wrong account count");
-  }
-  state.SetItemsProcessed(state.iterations() * kAccounts);
-}
-BENCHMARK(BM_AccountSetNewEnum)->Unit(benchmark::kMillisecond);
 
 // Refresh, then every account through GetNext.
 void BM_AccountSetGetNext(benchmark::State& state) {
-  std::shared_ptr<AccountSet> accounts = LoggedInAccountSet();
+  Initialize();
+  LoginToLedger(BenchLedger::Get().path(), "bench");
+  std::shared_ptr<AccountSet> accounts = AccountSet::New();
   for (auto _ : state) {
     accounts->Refresh();
     const int32_t count = accounts->get_Count();
@@ -121,7 +47,6 @@ void BM_AccountSetGetNext(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kAccounts);
 }
-BENCHMARK(BM_AccountSetGetNext)->Unit(benchmark::kMillisecond);
 
 // One new account per Create, each its own transaction, as SaveChanges
 // sends it.
@@ -142,7 +67,13 @@ void BM_Create(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Create)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// In this order: Create adds accounts, so it runs after the lists.
+void RegisterBenchmarks() {
+  RegisterListBenchmarks(AccountList());
+  benchmark::RegisterBenchmark("BM_AccountSetGetNext", BM_AccountSetGetNext)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Create", BM_Create)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
 
 }  // namespace
 }  // namespace qxcgl::bench
@@ -153,14 +84,16 @@ int main(int argc, char** argv) {
   // outweigh the work measured.
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  qxcgl::bench::RegisterBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   qxcgl::bench::BenchLedger::Get();
   qxcgl::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios({{"BM_GetList", "BM_RawScan", 1.5},
-                        {"BM_AccountSetNewEnum", "BM_RawScan", 1.5},
-                        {"BM_AccountSetGetNext", "BM_RawScan", 1.5}});
+  std::vector<qxcgl::bench::Comparison> comparisons = qxcgl::bench::ListComparisons("Account", 1.2);
+  comparisons.push_back({"BM_AccountSetGetNext", "BM_AccountRawScan", 1.2});
+  reporter.PrintRatios(comparisons);
+  reporter.PrintFootprints(2.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -20,6 +20,11 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
       const auto [it, added] = times->emplace(name, seconds);
       if (!added) it->second = std::min(it->second, seconds);
     }
+    const auto recordset = run.counters.find(kRecordsetBytes);
+    const auto data = run.counters.find(kDataBytes);
+    if (recordset != run.counters.end() && data != run.counters.end()) {
+      footprint_[name] = {recordset->second.value, data->second.value};
+    }
   }
   ConsoleReporter::ReportRuns(runs);
 }
@@ -31,9 +36,18 @@ void RatioReporter::PrintRatios(const std::vector<Comparison>& comparisons) cons
     const auto baseline = times.find(c.baseline);
     if (measured == times.end() || baseline == times.end()) continue;
     const double ratio = measured->second / baseline->second;
-    std::printf("%-40s %6.2fx %s (target %.1fx)\n",
+    std::printf("%-46s %6.2fx %s (target %.1fx)\n",
                 (c.benchmark + " / " + c.baseline + (c.cpu ? " (CPU)" : "")).c_str(), ratio,
                 ratio <= c.target ? "meets" : "MISSES", c.target);
+  }
+}
+
+void RatioReporter::PrintFootprints(double target) const {
+  for (const auto& [name, bytes] : footprint_) {
+    const auto [recordset, data] = bytes;
+    const double ratio = recordset / data;
+    std::printf("recordset of %s: %.1f MB for %.1f MB of data: %.2fx %s (target %.1fx)\n", name.c_str(),
+                recordset / 1e6, data / 1e6, ratio, ratio <= target ? "meets" : "MISSES", target);
   }
 }
 

@@ -32,6 +32,9 @@ class Dictionary : public Object {
   const Variant& ValueAt(int32_t index) const;
   // Stores at a position without touching the modified mark; 9 outside 1..Count.
   void PutAt(int32_t index, Variant value);
+  // Stores values at positions 1..Count at once, without touching the
+  // modified mark; 5 when their number is not Count.
+  void PutAll(std::vector<Variant> values);
   // The stored value; Empty when the key is absent.
   Variant Item(std::string_view key) const;
   void SetItem(std::string_view key, Variant value);     // let

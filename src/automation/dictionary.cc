@@ -53,6 +53,11 @@ void Dictionary::PutAt(int32_t index, Variant value) {
   OwnValues()[static_cast<size_t>(index - 1)] = std::move(value);
 }
 
+void Dictionary::PutAll(std::vector<Variant> values) {
+  if (static_cast<int64_t>(values.size()) != Count()) Raise(err::kInvalidCall);
+  values_ = std::make_shared<std::vector<Variant>>(std::move(values));
+}
+
 Variant Dictionary::Item(std::string_view key) const {
   std::ptrdiff_t at = Find(key);
   return at < 0 ? Variant() : (*values_)[static_cast<size_t>(at)];

@@ -31,7 +31,7 @@ DictionaryPtr RowReader::Read(const Recordset& rs) const {
   std::vector<Variant> row = rs.CurrentRow();
   const auto n = static_cast<int32_t>(row.size());
   if (dict->Count() == n) {
-    for (int32_t i = 0; i < n; ++i) dict->PutAt(i + 1, std::move(row[static_cast<size_t>(i)]));
+    dict->PutAll(std::move(row));
   } else {
     for (int32_t i = 0; i < n; ++i) dict->Put(rs.FieldName(i), std::move(row[static_cast<size_t>(i)]));
   }

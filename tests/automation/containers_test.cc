@@ -145,6 +145,14 @@ TEST(Dictionary, CloneIsShallow) {
   EXPECT_EQ(c->KeyAt(1), "FNumber");
   c->PutAt(1, Variant("3001"));
   EXPECT_EQ(d->Item("FNumber"), Variant("2001"));
+  DictionaryPtr e = d->Clone();
+  d->SetModified(false);
+  d->PutAll({Variant(), Variant("4001")});
+  EXPECT_EQ(d->Item("FNumber"), Variant("4001"));
+  EXPECT_EQ(e->Item("FNumber"), Variant("2001"));
+  EXPECT_FALSE(d->Modified());
+  EXPECT_EQ(ErrorOf([&] { d->PutAll({Variant()}); }), err::kInvalidCall);
+  EXPECT_EQ(d->Item("FNumber"), Variant("4001"));
 }
 
 TEST(Vector, BoundsInsertRemove) {
