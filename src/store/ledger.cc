@@ -161,11 +161,11 @@ void ApplyMigrations(Connection& connection, std::span<const Migration> migratio
   for (const Migration& migration : migrations) {
     if (migration.version <= current) continue;
     if (dialect == SqlDialect::kPostgres) {
-      if (migration.postgres_sql.empty()) {
+      if (migration.PostgresSql().empty()) {
         Raise(kStoreFailure, "schema version " + std::to_string(migration.version) +
                                  " has no form for a PostgreSQL ledger: " + connection.name());
       }
-      connection.Exec(migration.postgres_sql);
+      connection.Exec(migration.PostgresSql());
     } else {
       connection.Exec(migration.sql);
     }

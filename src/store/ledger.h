@@ -18,12 +18,17 @@ namespace qxcgl::store {
 // One step of the schema: SQL text (any number of statements) that takes
 // the ledger from the previous version to `version`, in SQLite's dialect
 // and, for ledgers on a PostgreSQL server, in PostgreSQL's. A migration
-// without a PostgreSQL form cannot be applied to such a ledger.
+// without a PostgreSQL form cannot be applied to such a ledger. The
+// PostgreSQL form is made when first asked for, since a ledger file never
+// needs it.
 // REQUIRES: the texts outlive the migration (string literals do).
 struct Migration {
   int version = 0;
   std::string_view sql;
-  std::string_view postgres_sql = {};
+  // The PostgreSQL text of the migration of this version; null for none.
+  std::string_view (*postgres)(int version) = nullptr;
+
+  std::string_view PostgresSql() const { return postgres != nullptr ? postgres(version) : std::string_view(); }
 };
 
 // The settings table, which doubles as the marker: a ledger has it, with

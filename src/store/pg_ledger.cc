@@ -38,7 +38,7 @@ bool CarriesMarker(Connection& connection) {
 // The spelling of the schema's identifiers, for the columns that
 // statements select through `*`.
 void LearnSchema(Connection& connection, std::span<const Migration> migrations) {
-  for (const Migration& migration : migrations) LearnSpellings(connection, migration.postgres_sql);
+  for (const Migration& migration : migrations) LearnSpellings(connection, migration.PostgresSql());
 }
 
 // A connection to the server's maintenance database in place of location's.

@@ -44,12 +44,12 @@ TEST(LedgerMigrationsTest, EveryMigrationHasAPostgresFormInPostgresTerms) {
                                "  FData,"};
   for (const store::Migration& migration : LedgerMigrations()) {
     SCOPED_TRACE(migration.version);
-    ASSERT_FALSE(migration.postgres_sql.empty());
+    ASSERT_FALSE(migration.PostgresSql().empty());
     for (const char* word : sqlite_only) {
-      EXPECT_EQ(migration.postgres_sql.find(word), std::string_view::npos) << word;
+      EXPECT_EQ(migration.PostgresSql().find(word), std::string_view::npos) << word;
     }
   }
-  EXPECT_NE(LedgerMigrations()[0].postgres_sql.find("CREATE COLLATION nocase"), std::string_view::npos);
+  EXPECT_NE(LedgerMigrations()[0].PostgresSql().find("CREATE COLLATION nocase"), std::string_view::npos);
 }
 
 TEST(CollectSpellingsTest, KeepsTheFirstCapitalisedSpellingOfEachName) {

@@ -963,25 +963,31 @@ constexpr MigrationTexts kReleased[] = {
 };
 constexpr size_t kMigrationCount = std::size(kReleased);
 
-struct Migrations {
-  std::array<std::string, kMigrationCount> postgres;
-  std::array<store::Migration, kMigrationCount> list;
-
-  Migrations() {
+// The PostgreSQL texts of every migration, derived together on first use.
+std::string_view PostgresText(int version) {
+  static const std::array<std::string, kMigrationCount> texts = [] {
+    std::array<std::string, kMigrationCount> made;
     for (size_t i = 0; i < kMigrationCount; ++i) {
       const MigrationTexts& m = kReleased[i];
-      postgres[i] = m.sqlite.empty() ? std::string(m.prologue)
-                                     : store::PostgresForm(m.version, m.sqlite, m.rewrites, m.prologue);
-      list[i] = {m.version, m.sqlite, postgres[i]};
+      made[i] = m.sqlite.empty() ? std::string(m.prologue)
+                                 : store::PostgresForm(m.version, m.sqlite, m.rewrites, m.prologue);
     }
+    return made;
+  }();
+  for (size_t i = 0; i < kMigrationCount; ++i) {
+    if (kReleased[i].version == version) return texts[i];
   }
-};
+  return {};
+}
+
+constexpr std::array<store::Migration, kMigrationCount> kMigrations = [] {
+  std::array<store::Migration, kMigrationCount> list;
+  for (size_t i = 0; i < kMigrationCount; ++i) list[i] = {kReleased[i].version, kReleased[i].sqlite, &PostgresText};
+  return list;
+}();
 
 }  // namespace
 
-std::span<const store::Migration> LedgerMigrations() {
-  static const Migrations migrations;
-  return migrations.list;
-}
+std::span<const store::Migration> LedgerMigrations() { return kMigrations; }
 
 }  // namespace qxcgl::data
