@@ -56,18 +56,21 @@
 namespace qxcgl {
 namespace {
 
+// A class under its ProgID, QXCGL. and its name (which its TypeInfo
+// repeats); its description is made when the type library is first read.
 template <class T>
-void RegisterCreatable() {
-  const TypeInfo* info = T::ClassInfo();
-  RegisterClass(info->prog_id, [] { return ObjectPtr(T::New()); }, info);
+void RegisterCreatable(const char* name) {
+  RegisterClass(std::string("QXCGL.") + name, [] { return ObjectPtr(T::New()); }, &T::ClassInfo);
 }
 
 // Listed with the classes, but CreateObject raises 429 for it.
 template <class T>
-void RegisterTypeOnly() {
-  const TypeInfo* info = T::ClassInfo();
-  RegisterClass(info->prog_id, [] { return ObjectPtr(); }, info);
+void RegisterTypeOnly(const char* name) {
+  RegisterClass(std::string("QXCGL.") + name, [] { return ObjectPtr(); }, &T::ClassInfo);
 }
+
+#define QXCGL_CREATABLE(T) RegisterCreatable<T>(#T)
+#define QXCGL_TYPE_ONLY(T) RegisterTypeOnly<T>(#T)
 
 }  // namespace
 
@@ -80,64 +83,67 @@ void Initialize() {
     refdata::RegisterRefdataComponents();
     settlement::RegisterSettlementComponents();
     RegisterPropertyClasses();
-    RegisterCreatable<CustomProperty>();
-    RegisterCreatable<CustomPropertySet>();
-    RegisterCreatable<WalkCustomPropertySet>();
-    RegisterCreatable<Account>();
-    RegisterCreatable<AccountSet>();
-    RegisterCreatable<Currencyx>();
-    RegisterCreatable<CurrencySet>();
-    RegisterCreatable<ItemClass>();
-    RegisterCreatable<ItemClassSet>();
-    RegisterCreatable<Item>();
-    RegisterCreatable<ItemSet>();
-    RegisterCreatable<MeasureUnit>();
-    RegisterCreatable<MeasureUnitSet>();
-    RegisterCreatable<MeasureUnitGroup>();
-    RegisterCreatable<MeasureUnitGroupSet>();
-    RegisterCreatable<StockPlace>();
-    RegisterCreatable<StockPlaceSet>();
-    RegisterCreatable<WalkStockPlaceSet>();
-    RegisterCreatable<StockPlaceGroup>();
-    RegisterCreatable<StockPlaceGroupSet>();
-    RegisterCreatable<WalkStockPlaceGroupSet>();
-    RegisterCreatable<SystemProfile>();
-    RegisterCreatable<Voucher>();
-    RegisterCreatable<VoucherSet>();
-    RegisterCreatable<VoucherGroup>();
-    RegisterCreatable<VoucherGroupSet>();
-    RegisterCreatable<VoucherTemp>();
-    RegisterCreatable<VoucherTempSet>();
-    RegisterTypeOnly<VoucherEntry>();
-    RegisterTypeOnly<VoucherEntrySet>();
-    RegisterTypeOnly<VoucherDetail>();
-    RegisterTypeOnly<VoucherDetailSet>();
-    RegisterCreatable<MultiLedgerSet>();
-    RegisterTypeOnly<MultiLedger>();
-    RegisterTypeOnly<MultiColumnSet>();
-    RegisterTypeOnly<MultiColumn>();
-    RegisterTypeOnly<MultiSubColumnSet>();
-    RegisterTypeOnly<MultiSubColumn>();
-    RegisterCreatable<Acnt>();
-    RegisterCreatable<AcntSet>();
-    RegisterCreatable<InnerClient>();
-    RegisterCreatable<InnerClientSet>();
-    RegisterCreatable<OuterClient>();
-    RegisterCreatable<OuterClientSet>();
-    RegisterCreatable<Purpose>();
-    RegisterCreatable<PurposeSet>();
-    RegisterCreatable<Pay>();
-    RegisterCreatable<Payset>();
-    RegisterCreatable<SettType>();
-    RegisterCreatable<SettTypeSet>();
-    RegisterCreatable<Note>();
-    RegisterCreatable<NoteSet>();
-    RegisterCreatable<SubMes>();
-    RegisterCreatable<SubMesSet>();
-    RegisterCreatable<SubMesType>();
-    RegisterCreatable<SubMesTypeSet>();
+    QXCGL_CREATABLE(CustomProperty);
+    QXCGL_CREATABLE(CustomPropertySet);
+    QXCGL_CREATABLE(WalkCustomPropertySet);
+    QXCGL_CREATABLE(Account);
+    QXCGL_CREATABLE(AccountSet);
+    QXCGL_CREATABLE(Currencyx);
+    QXCGL_CREATABLE(CurrencySet);
+    QXCGL_CREATABLE(ItemClass);
+    QXCGL_CREATABLE(ItemClassSet);
+    QXCGL_CREATABLE(Item);
+    QXCGL_CREATABLE(ItemSet);
+    QXCGL_CREATABLE(MeasureUnit);
+    QXCGL_CREATABLE(MeasureUnitSet);
+    QXCGL_CREATABLE(MeasureUnitGroup);
+    QXCGL_CREATABLE(MeasureUnitGroupSet);
+    QXCGL_CREATABLE(StockPlace);
+    QXCGL_CREATABLE(StockPlaceSet);
+    QXCGL_CREATABLE(WalkStockPlaceSet);
+    QXCGL_CREATABLE(StockPlaceGroup);
+    QXCGL_CREATABLE(StockPlaceGroupSet);
+    QXCGL_CREATABLE(WalkStockPlaceGroupSet);
+    QXCGL_CREATABLE(SystemProfile);
+    QXCGL_CREATABLE(Voucher);
+    QXCGL_CREATABLE(VoucherSet);
+    QXCGL_CREATABLE(VoucherGroup);
+    QXCGL_CREATABLE(VoucherGroupSet);
+    QXCGL_CREATABLE(VoucherTemp);
+    QXCGL_CREATABLE(VoucherTempSet);
+    QXCGL_TYPE_ONLY(VoucherEntry);
+    QXCGL_TYPE_ONLY(VoucherEntrySet);
+    QXCGL_TYPE_ONLY(VoucherDetail);
+    QXCGL_TYPE_ONLY(VoucherDetailSet);
+    QXCGL_CREATABLE(MultiLedgerSet);
+    QXCGL_TYPE_ONLY(MultiLedger);
+    QXCGL_TYPE_ONLY(MultiColumnSet);
+    QXCGL_TYPE_ONLY(MultiColumn);
+    QXCGL_TYPE_ONLY(MultiSubColumnSet);
+    QXCGL_TYPE_ONLY(MultiSubColumn);
+    QXCGL_CREATABLE(Acnt);
+    QXCGL_CREATABLE(AcntSet);
+    QXCGL_CREATABLE(InnerClient);
+    QXCGL_CREATABLE(InnerClientSet);
+    QXCGL_CREATABLE(OuterClient);
+    QXCGL_CREATABLE(OuterClientSet);
+    QXCGL_CREATABLE(Purpose);
+    QXCGL_CREATABLE(PurposeSet);
+    QXCGL_CREATABLE(Pay);
+    QXCGL_CREATABLE(Payset);
+    QXCGL_CREATABLE(SettType);
+    QXCGL_CREATABLE(SettTypeSet);
+    QXCGL_CREATABLE(Note);
+    QXCGL_CREATABLE(NoteSet);
+    QXCGL_CREATABLE(SubMes);
+    QXCGL_CREATABLE(SubMesSet);
+    QXCGL_CREATABLE(SubMesType);
+    QXCGL_CREATABLE(SubMesTypeSet);
   });
 }
+
+#undef QXCGL_CREATABLE
+#undef QXCGL_TYPE_ONLY
 
 void SetOfflineMode(bool offline) {
   session::EnsureStarted();

@@ -20,6 +20,10 @@ ObjectPtr CreateObject(std::string_view prog_id);
 // Registers (or replaces) the factory under progId. The type info, when given,
 // lists the class in the type library.
 void RegisterClass(std::string prog_id, ObjectFactory factory, const TypeInfo* info = nullptr);
+// The same with the type info made when the type library is first read
+// (RegisteredTypes), so that registering a class does not build its
+// description. REQUIRES: describe returns the same info on every call.
+void RegisterClass(std::string prog_id, ObjectFactory factory, const TypeInfo* (*describe)());
 void UnregisterClass(std::string_view prog_id);
 bool IsRegistered(std::string_view prog_id);
 

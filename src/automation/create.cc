@@ -13,6 +13,12 @@ struct Entry {
   std::string prog_id;
   ObjectFactory factory;
   const TypeInfo* info = nullptr;
+  const TypeInfo* (*describe)() = nullptr;  // makes info when first asked for
+
+  const TypeInfo* Info() {
+    if (info == nullptr && describe != nullptr) info = describe();
+    return info;
+  }
 };
 
 struct Registry {
@@ -47,15 +53,26 @@ ObjectPtr CreateObject(std::string_view prog_id) {
   return obj;
 }
 
-void RegisterClass(std::string prog_id, ObjectFactory factory, const TypeInfo* info) {
+namespace {
+
+void Register(Entry entry) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mu);
-  if (Entry* e = r.Find(prog_id)) {
-    e->factory = std::move(factory);
-    e->info = info;
+  if (Entry* e = r.Find(entry.prog_id)) {
+    *e = std::move(entry);
   } else {
-    r.entries.push_back(Entry{std::move(prog_id), std::move(factory), info});
+    r.entries.push_back(std::move(entry));
   }
+}
+
+}  // namespace
+
+void RegisterClass(std::string prog_id, ObjectFactory factory, const TypeInfo* info) {
+  Register(Entry{std::move(prog_id), std::move(factory), info});
+}
+
+void RegisterClass(std::string prog_id, ObjectFactory factory, const TypeInfo* (*describe)()) {
+  Register(Entry{std::move(prog_id), std::move(factory), nullptr, describe});
 }
 
 void UnregisterClass(std::string_view prog_id) {
@@ -74,9 +91,10 @@ std::vector<const TypeInfo*> RegisteredTypes(std::string_view prefix) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mu);
   std::vector<const TypeInfo*> out;
-  for (const Entry& e : r.entries)
-    if (e.info && e.prog_id.size() >= prefix.size() && EqualsNoCase(e.prog_id.substr(0, prefix.size()), prefix))
-      out.push_back(e.info);
+  for (Entry& e : r.entries) {
+    if (e.prog_id.size() < prefix.size() || !EqualsNoCase(e.prog_id.substr(0, prefix.size()), prefix)) continue;
+    if (const TypeInfo* info = e.Info()) out.push_back(info);
+  }
   return out;
 }
 
@@ -87,7 +105,7 @@ ScopedRegistration::ScopedRegistration(std::string prog_id, ObjectFactory factor
     if (Entry* e = r.Find(prog_id_)) {
       had_previous_ = true;
       previous_ = e->factory;
-      previous_info_ = e->info;
+      previous_info_ = e->Info();
     }
   }
   RegisterClass(prog_id_, std::move(factory));

@@ -2,6 +2,7 @@
 // components by ProgID, exactly as in a host process.
 #include "ledger_fixture.h"
 #include "qxcgl/account_set.h"
+#include "qxcgl/create.h"
 #include "qxcgl/enumerator.h"
 #include "qxcgl/properties.h"
 #include "qxcgl/vector.h"
@@ -73,6 +74,20 @@ TEST_F(LibraryTest, AccountsAreCreatedListedChangedAndRemoved) {
   EXPECT_EQ(ErrorOf([&] { Call(accounts_, "Remove", {Variant("100201")}); }), err::kInvalidCall);
   Call(accounts_, "Refresh");  // still filtered on FDetail: 1002 is a detail account again
   EXPECT_EQ(Numbers(accounts_), (std::vector<std::string>{"1001", "1002"}));
+}
+
+// Classes are registered before their descriptions are made; each
+// description, made when the type library is read, names the ProgID its
+// class was registered under, and a creatable class's objects carry it.
+TEST_F(LibraryTest, TheTypeLibraryListsEachClassUnderItsOwnProgId) {
+  const std::vector<const TypeInfo*> types = RegisteredTypes("QXCGL.");
+  EXPECT_GT(types.size(), 50u);
+  for (const TypeInfo* type : types) {
+    ASSERT_TRUE(IsRegistered(type->prog_id)) << type->class_name;
+    if (type->creatable) {
+      EXPECT_EQ(CreateObject(type->prog_id)->type_info(), type) << type->prog_id;
+    }
+  }
 }
 
 TEST_F(LibraryTest, ItemCarriesTheItemClassesOfTheAccount) {
