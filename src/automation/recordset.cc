@@ -128,6 +128,11 @@ std::vector<Variant> Recordset::CurrentRow() const {
 }
 
 const Variant& Recordset::Field(int32_t index) const {
+  // The row decoded last is the current one until the cursor moves: rows
+  // are never changed or dropped under the cursor.
+  if (open_ && pos_ >= 0 && decoded_pos_ == pos_ && index >= 0 && static_cast<size_t>(index) < current_.size()) {
+    return current_[static_cast<size_t>(index)];
+  }
   if (Eof() || Bof()) Raise(err::kNoCurrentRecord);
   if (index < 0 || index >= FieldCount()) Raise(err::kItemNotFound);
   if (decoded_pos_ != pos_) {
