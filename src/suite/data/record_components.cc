@@ -9,6 +9,7 @@
 #include "store/connection_text.h"
 #include "store/filter.h"
 #include "store/write_retry.h"
+#include "suite/data/deferred_factory.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/local_database.h"
 #include "suite/data/record_io.h"
@@ -298,14 +299,6 @@ class ServiceComponent final : public Object {
   Shared state_;
 };
 
-// A factory of components of class C sharing one description and type info.
-template <class C, class Layout>
-ObjectFactory FactoryOf(Layout layout) {
-  TypeInfo type = C::Describe(layout);
-  auto state = std::make_shared<const State<Layout>>(std::move(layout), std::move(type));
-  return [state] { return ObjectPtr(std::make_shared<C>(state)); };
-}
-
 }  // namespace
 
 void AddExtras(TypeBuilder& builder, const std::vector<ExtraMember>& extras, bool local) {
@@ -330,13 +323,13 @@ void AddExtras(TypeBuilder& builder, const std::vector<ExtraMember>& extras, boo
   }
 }
 
-ObjectFactory InfoFactory(InfoSpec layout) { return FactoryOf<RecordInfo>(std::move(layout)); }
+ObjectFactory InfoFactory(InfoSpec layout) { return DeferredFactory<RecordInfo>(std::move(layout)); }
 ObjectFactory LocalReaderFactory(LocalReaderSpec layout) {
-  return FactoryOf<LocalReader>(std::move(layout));
+  return DeferredFactory<LocalReader>(std::move(layout));
 }
-ObjectFactory UpdateFactory(UpdateSpec layout) { return FactoryOf<RecordUpdate>(std::move(layout)); }
+ObjectFactory UpdateFactory(UpdateSpec layout) { return DeferredFactory<RecordUpdate>(std::move(layout)); }
 ObjectFactory ServiceFactory(ServiceSpec layout) {
-  return FactoryOf<ServiceComponent>(std::move(layout));
+  return DeferredFactory<ServiceComponent>(std::move(layout));
 }
 
 store::Lease LeaseLedger(std::string_view props) {

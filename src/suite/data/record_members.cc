@@ -7,6 +7,7 @@
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
 #include "store/filter.h"
+#include "suite/data/deferred_factory.h"
 #include "suite/data/local_database.h"
 #include "suite/data/record_io.h"
 #include "suite/data/record_writer.h"
@@ -236,9 +237,7 @@ class MemberComponent final : public Object {
 }  // namespace
 
 ObjectFactory MemberComponentFactory(MemberComponentSpec layout) {
-  TypeInfo type = MemberComponent::Describe(layout);
-  auto state = std::make_shared<const std::pair<MemberComponentSpec, TypeInfo>>(std::move(layout), std::move(type));
-  return [state] { return ObjectPtr(std::make_shared<MemberComponent>(state)); };
+  return DeferredFactory<MemberComponent>(std::move(layout));
 }
 
 }  // namespace qxcgl::data
