@@ -108,21 +108,24 @@ std::vector<CsvRecord> ParseCsv(std::string_view text) {
 void WriteCsvRecord(std::ostream& out, const std::vector<std::string>& fields) {
   // A lone empty field would make an empty line, which the reader passes over.
   const bool lone_empty = fields.size() == 1 && fields[0].empty();
+  // The line is made whole and handed to the stream at once.
+  std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out << ',';
+    if (i > 0) line += ',';
     const std::string& field = fields[i];
     if (!NeedsQuotes(field) && !lone_empty) {
-      out << field;
+      line += field;
       continue;
     }
-    out << '"';
+    line += '"';
     for (char c : field) {
-      if (c == '"') out << '"';
-      out << c;
+      if (c == '"') line += '"';
+      line += c;
     }
-    out << '"';
+    line += '"';
   }
-  out << "\r\n";
+  line += "\r\n";
+  out << line;
 }
 
 }  // namespace qxcgl::cli

@@ -178,8 +178,11 @@ std::vector<std::string> RecordKind::WritableMembers() const {
   return names;
 }
 
-bool RecordKind::Readable(std::string_view member) const {
-  return d_.element->Find(member, CallKind::Get) != nullptr;
+const MemberInfo* RecordKind::Getter(std::string_view member) const { return d_.element->Find(member, CallKind::Get); }
+
+Variant RecordKind::Read(Object& record, const MemberInfo& getter) const {
+  if (record.type_info() == d_.element) return Dispatcher::Call(record, getter, {});
+  return GetProp(Late(record), getter.name);
 }
 
 std::string RecordKind::ColumnName(const Records& records, std::string_view header) const {

@@ -180,7 +180,12 @@ class RecordKind {
   // All those members, in slot order.
   std::vector<std::string> WritableMembers() const;
   // Whether the member can be read (has a Get).
-  bool Readable(std::string_view member) const;
+  bool Readable(std::string_view member) const { return Getter(member) != nullptr; }
+  // The element class's getter of member; nullptr when it has none.
+  const MemberInfo* Getter(std::string_view member) const;
+  // The member of record that getter (from Getter) reads, without looking it
+  // up by name again: a walk reads the same members of every record.
+  Variant Read(Object& record, const MemberInfo& getter) const;
   // The member, pseudo-member or extra field a CSV column names (any case),
   // canonically spelt; "" for none.
   std::string ColumnName(const Records& records, std::string_view header) const;

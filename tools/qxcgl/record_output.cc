@@ -37,17 +37,26 @@ std::string CellText(const Variant& v) {
   }
 }
 
-void PrintRecordTable(std::ostream& out, const std::vector<ListColumn>& columns,
-                      const std::vector<DictionaryPtr>& records) {
+std::vector<std::string> RecordCells(const std::vector<ListColumn>& columns, const Dictionary& record) {
+  std::vector<std::string> cells;
+  cells.reserve(columns.size());
+  for (const ListColumn& c : columns) cells.push_back(CellText(record.Item(c.key)));
+  return cells;
+}
+
+void PrintCellTable(std::ostream& out, const std::vector<ListColumn>& columns,
+                    const std::vector<std::vector<std::string>>& rows) {
   std::vector<Column> headers;
   for (const ListColumn& c : columns) headers.push_back({c.header, c.align});
-  std::vector<std::vector<std::string>> rows;
-  for (const DictionaryPtr& record : records) {
-    std::vector<std::string> cells;
-    for (const ListColumn& c : columns) cells.push_back(CellText(record->Item(c.key)));
-    rows.push_back(std::move(cells));
-  }
   PrintTable(out, headers, rows);
+}
+
+void PrintRecordTable(std::ostream& out, const std::vector<ListColumn>& columns,
+                      const std::vector<DictionaryPtr>& records) {
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(records.size());
+  for (const DictionaryPtr& record : records) rows.push_back(RecordCells(columns, *record));
+  PrintCellTable(out, columns, rows);
 }
 
 void PrintRecord(std::ostream& out, const Dictionary& record) {

@@ -25,6 +25,13 @@ struct ListColumn {
 // as True/False, numbers as CStr gives them.
 std::string CellText(const Variant& v);
 
+// The cells of one record's line, a CellText per column.
+std::vector<std::string> RecordCells(const std::vector<ListColumn>& columns, const Dictionary& record);
+
+// One line per row of cells (RecordCells) under the columns' headers.
+void PrintCellTable(std::ostream& out, const std::vector<ListColumn>& columns,
+                    const std::vector<std::vector<std::string>>& rows);
+
 // One line per record with a cell per column.
 void PrintRecordTable(std::ostream& out, const std::vector<ListColumn>& columns,
                       const std::vector<DictionaryPtr>& records);

@@ -45,9 +45,11 @@ void List(const RecordKind& kind, const GlobalOptions& global, const Args& args)
     PrintListJson(kind, records);
     return;
   }
-  std::vector<ObjectPtr> list;
-  kind.Visit(records, [&](Object& record) { list.push_back(record.shared_from_this()); });
-  PrintRecords(kind, list);
+  // A table needs every row before its first line (for the widths), so
+  // the walk keeps each record's cells only, not the record.
+  std::vector<std::vector<std::string>> rows;
+  kind.Visit(records, [&](Object& record) { rows.push_back(RecordCells(kind.columns(), *kind.FieldsOf(record))); });
+  PrintCellTable(std::cout, kind.columns(), rows);
 }
 
 void Show(const RecordKind& kind, const GlobalOptions& global, const Args& args) {
@@ -113,18 +115,45 @@ void Remove(const RecordKind& kind, const GlobalOptions& global, const Args& arg
 void ExportCsv(const RecordKind& kind, Records& records) {
   const std::vector<std::string> columns = kind.ExportColumns(records);
   WriteCsvRecord(std::cout, columns);
+  // Where each column's value comes from, the same for every record: the
+  // element's getter, else the record's key (an extra field's or the
+  // member's); a column whose key the record lacks or holds empty is empty.
+  struct Source {
+    const MemberInfo* getter;
+    std::string key;
+    int32_t position = 0;  // where key was in the last record, 0 before
+  };
+  // The value under source's key, found where the last record had it
+  // (records of one walk share their layout), else by a search.
+  const auto keyed = [](const Dictionary& fields, Source& source) -> const Variant* {
+    if (source.position == 0 || source.position > fields.Count() || fields.KeyAt(source.position) != source.key) {
+      source.position = 0;
+      for (int32_t i = 1; i <= fields.Count() && source.position == 0; ++i) {
+        if (fields.KeyAt(i) == source.key) source.position = i;
+      }
+    }
+    return source.position == 0 ? nullptr : &fields.ValueAt(source.position);
+  };
+  std::vector<Source> sources;
+  for (const std::string& column : columns) {
+    const auto extra = std::ranges::find(records.extra, column, &ExtraField::name);
+    if (extra != records.extra.end()) {
+      sources.push_back({nullptr, extra->key});
+    } else {
+      sources.push_back({kind.Getter(column), kind.FieldKey(column)});
+    }
+  }
+  std::vector<std::string> cells(columns.size());
   kind.Visit(records, [&](Object& record) {
     const DictionaryPtr fields = kind.FieldsOf(record);
-    std::vector<std::string> cells;
-    for (const std::string& column : columns) {
-      const auto extra = std::ranges::find(records.extra, column, &ExtraField::name);
-      const bool by_get = extra == records.extra.end() && kind.Readable(column);
-      const std::string key = extra != records.extra.end() ? extra->key : kind.FieldKey(column);
-      const bool absent = key.empty() ? !by_get : fields->ItemOr(key, Variant()).IsEmptyOrNull();
+    for (size_t i = 0; i < sources.size(); ++i) {
+      Source& source = sources[i];
+      const Variant* stored = source.key.empty() ? nullptr : keyed(*fields, source);
+      const bool absent = source.key.empty() ? source.getter == nullptr : stored == nullptr || stored->IsEmptyOrNull();
       if (absent) {
-        cells.emplace_back();
+        cells[i].clear();
       } else {
-        cells.push_back(CellText(by_get ? GetProp(Late(record), column) : fields->Item(key)));
+        cells[i] = CellText(source.getter != nullptr ? kind.Read(record, *source.getter) : *stored);
       }
     }
     WriteCsvRecord(std::cout, cells);
