@@ -128,9 +128,6 @@ class Parser {
   // The values given to node; UsageError when an operand is missing.
   Args ArgsOf(const Node& node) const;
 
-  // Whether a word of the command line is name.
-  bool Named(const std::string& name) const;
-
   std::span<const Verb> commands_;
   std::span<const std::string> args_;
   CLI::App app_;
@@ -151,16 +148,12 @@ Parser::Parser(std::span<const Verb> commands, std::span<const std::string> args
   AddVerb(root, HelpVerb());
 }
 
-bool Parser::Named(const std::string& name) const {
-  return std::find(args_.begin(), args_.end(), name) != args_.end();
-}
-
 // A verb whose name is not among the words cannot be the one meant, so
 // only the verbs named are given to CLI11: building the whole tree would
 // cost a run more than parsing it. Help lists the declared verbs, not the
 // tree.
 void Parser::AddVerb(const Node& parent, const Verb& verb) {
-  if (!Named(verb.name)) return;
+  if (!Names(args_, verb.name)) return;
   CLI::App* app = parent.app->add_subcommand(verb.name, verb.summary);
   if (!verb.verbs.empty()) app->require_subcommand(0, 1);
   Node& node = nodes_.emplace_back(Node{&verb, Joined(parent.path, verb.name), app, {}});
@@ -343,6 +336,10 @@ CommandLine Parser::Parse() {
 }
 
 }  // namespace
+
+bool Names(std::span<const std::string> words, std::string_view name) {
+  return std::find(words.begin(), words.end(), name) != words.end();
+}
 
 CommandLine ParseCommandLine(std::span<const Verb> commands, std::span<const std::string> args) {
   CommandLine line = Parser(commands, args).Parse();

@@ -75,6 +75,10 @@ struct CommandLine {
 // its value or given twice, and a value not of its declared kind.
 CommandLine ParseCommandLine(std::span<const Verb> commands, std::span<const std::string> args);
 
+// Whether one of the words is name: a verb the words do not name cannot be
+// the one meant.
+bool Names(std::span<const std::string> words, std::string_view name);
+
 }  // namespace qxcgl::cli
 
 #endif  // QXCGL_TOOLS_QXCGL_COMMAND_LINE_H_

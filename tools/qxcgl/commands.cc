@@ -1,7 +1,5 @@
 #include "commands.h"
 
-#include <algorithm>
-
 namespace qxcgl::cli {
 
 OptionDecl EncodingOption() {
@@ -47,11 +45,10 @@ std::span<const CommandEntry> CommandTable() {
 }
 
 std::vector<Verb> Commands(std::span<const std::string> args) {
-  const auto named = [&](std::string_view word) { return std::find(args.begin(), args.end(), word) != args.end(); };
-  const bool help = named("help") || named("--help") || named("-h");
+  const bool help = Names(args, "help") || Names(args, "--help") || Names(args, "-h");
   std::vector<Verb> verbs;
   for (const CommandEntry& entry : CommandTable()) {
-    if (help || named(entry.name)) verbs.push_back(entry.declare());
+    if (help || Names(args, entry.name)) verbs.push_back(entry.declare());
   }
   return verbs;
 }
