@@ -56,8 +56,8 @@
 namespace qxcgl {
 namespace {
 
-// A class under its ProgID, QXCGL. and its name (which its TypeInfo
-// repeats); its description is made when the type library is first read.
+// Registers T under "QXCGL." and its class name, the ProgID its TypeInfo
+// gives; the TypeInfo itself is built when it is first needed.
 template <class T>
 void RegisterCreatable(const char* name) {
   RegisterClass(std::string("QXCGL.") + name, [] { return ObjectPtr(T::New()); }, &T::ClassInfo);
