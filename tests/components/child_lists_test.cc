@@ -98,8 +98,8 @@ std::vector<std::string> Shape(const DictionaryPtr& voucher) {
 class ChildListsTest : public LedgerTest {
  protected:
   ChildListsTest()
-      : info_(InfoFactory({"TestVoucherInfo", &VoucherKind(), ReadSignature{}, {}})()),
-        update_(UpdateFactory({"TestVoucherUpdate", &VoucherKind()})()) {
+      : info_(InfoFactory([] { return InfoSpec{"TestVoucherInfo", &VoucherKind(), ReadSignature{}, {}}; })()),
+        update_(UpdateFactory([] { return UpdateSpec{"TestVoucherUpdate", &VoucherKind()}; })()) {
     Exec(kTestSchema);
     // On a server the new tables get their key sequences, and the
     // components' pooled connection learns the schema's spelling of their

@@ -81,12 +81,14 @@ const data::RecordKind& VoucherGroupKind() {
 }
 
 void RegisterGroupComponents() {
-  RegisterClass("QXSGLVoucherGroup.VoucherGroupInfo",
-                data::InfoFactory({"VoucherGroupInfo", &VoucherGroupKind(), ReadSignature{}, {}, "VoucherGroupID"}));
-  UpdateSignature writes;
-  writes.remove = {Ref("ID"), OptRef("MachineName"), OptRef("IPAddress"), OptRef("DelSign")};
-  RegisterClass("QXSGLVoucherGroup.VoucherGroupUpdate",
-                data::UpdateFactory({"VoucherGroupUpdate", &VoucherGroupKind(), writes, {}}));
+  RegisterClass("QXSGLVoucherGroup.VoucherGroupInfo", data::InfoFactory([] {
+                  return data::InfoSpec{"VoucherGroupInfo", &VoucherGroupKind(), ReadSignature{}, {}, "VoucherGroupID"};
+                }));
+  RegisterClass("QXSGLVoucherGroup.VoucherGroupUpdate", data::UpdateFactory([] {
+                  UpdateSignature writes;
+                  writes.remove = {Ref("ID"), OptRef("MachineName"), OptRef("IPAddress"), OptRef("DelSign")};
+                  return data::UpdateSpec{"VoucherGroupUpdate", &VoucherGroupKind(), writes, {}};
+                }));
 }
 
 }  // namespace qxcgl::books

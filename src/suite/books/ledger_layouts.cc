@@ -161,15 +161,17 @@ const data::RecordKind& LedgerLayoutKind() {
 // a layout is always answered whole, so both are accepted and left as they
 // are. Delete takes the identifier alone.
 void RegisterLedgerLayoutComponents() {
-  ReadSignature reads;
-  reads.get_detail = {Ref("ID"), OptRef("ViewDisable"), OptRef("Filter")};
-  reads.get_detail_by_number = {Ref("Name")};
-  RegisterClass("QXSGLMCLedger.MultiColumnLedgerInfo",
-                data::InfoFactory({"MultiColumnLedgerInfo", &LedgerLayoutKind(), reads, {}, "LedgerID"}));
-  UpdateSignature writes;
-  writes.remove = {Ref("ID")};
-  RegisterClass("QXSGLMCLedger.MultiColumnLedgerUpdate",
-                data::UpdateFactory({"MultiColumnLedgerUpdate", &LedgerLayoutKind(), writes, {}}));
+  RegisterClass("QXSGLMCLedger.MultiColumnLedgerInfo", data::InfoFactory([] {
+                  ReadSignature reads;
+                  reads.get_detail = {Ref("ID"), OptRef("ViewDisable"), OptRef("Filter")};
+                  reads.get_detail_by_number = {Ref("Name")};
+                  return data::InfoSpec{"MultiColumnLedgerInfo", &LedgerLayoutKind(), reads, {}, "LedgerID"};
+                }));
+  RegisterClass("QXSGLMCLedger.MultiColumnLedgerUpdate", data::UpdateFactory([] {
+                  UpdateSignature writes;
+                  writes.remove = {Ref("ID")};
+                  return data::UpdateSpec{"MultiColumnLedgerUpdate", &LedgerLayoutKind(), writes, {}};
+                }));
 }
 
 }  // namespace qxcgl::books

@@ -173,19 +173,23 @@ const RecordKind& AccountItemKind() {
 }
 
 void RegisterAccountComponents() {
-  AddOfflineKind(AccountKind());
-  RegisterClass("QXSGLAccount.AccountInfo",
-                InfoFactory({"AccountInfo",
-                             &AccountKind(),
-                             AccountReads(true),
-                             {{"GetFullName", VT::String, {Ref("ID"), OptRef("Separator")}, FullName},
-                              {"CheckAccountInVoucher", VT::Boolean, {Ref("ID")}, UsedInVouchers}}}));
-  RegisterClass("QXSGLAccount.AccountUpdate", UpdateFactory({"AccountUpdate", &AccountKind()}));
-  RegisterClass("QXSGLAccount.AccountItemInfo",
-                ServiceFactory({"AccountItemInfo",
-                                {{"GetListByAccount", VT::Object, {Ref("AccountID")}, ItemClassesOf}}}));
-  RegisterClass("QXCGLLocal.QXCGLAccount",
-                LocalReaderFactory({"QXCGLAccount", &AccountKind(), AccountReads(false)}));
+  AddOfflineKind(AccountKind);
+  RegisterClass("QXSGLAccount.AccountInfo", InfoFactory([] {
+                  return InfoSpec{"AccountInfo",
+                                  &AccountKind(),
+                                  AccountReads(true),
+                                  {{"GetFullName", VT::String, {Ref("ID"), OptRef("Separator")}, FullName},
+                                   {"CheckAccountInVoucher", VT::Boolean, {Ref("ID")}, UsedInVouchers}}};
+                }));
+  RegisterClass("QXSGLAccount.AccountUpdate",
+                UpdateFactory([] { return UpdateSpec{"AccountUpdate", &AccountKind()}; }));
+  RegisterClass("QXSGLAccount.AccountItemInfo", ServiceFactory([] {
+                  return ServiceSpec{"AccountItemInfo",
+                                     {{"GetListByAccount", VT::Object, {Ref("AccountID")}, ItemClassesOf}}};
+                }));
+  RegisterClass("QXCGLLocal.QXCGLAccount", LocalReaderFactory([] {
+                  return LocalReaderSpec{"QXCGLAccount", &AccountKind(), AccountReads(false)};
+                }));
 }
 
 }  // namespace qxcgl::data

@@ -99,11 +99,13 @@ const RecordKind& CurrencyKind() {
 }
 
 void RegisterCurrencyComponents() {
-  AddOfflineKind(CurrencyKind());
-  RegisterClass("QXSGLCurrency.CurrencyInfo", InfoFactory({"CurrencyInfo", &CurrencyKind(), ReadSignature{}, {}}));
-  RegisterClass("QXSGLCurrency.CurrencyUpdate", UpdateFactory({"CurrencyUpdate", &CurrencyKind()}));
+  AddOfflineKind(CurrencyKind);
+  RegisterClass("QXSGLCurrency.CurrencyInfo",
+                InfoFactory([] { return InfoSpec{"CurrencyInfo", &CurrencyKind(), ReadSignature{}, {}}; }));
+  RegisterClass("QXSGLCurrency.CurrencyUpdate",
+                UpdateFactory([] { return UpdateSpec{"CurrencyUpdate", &CurrencyKind()}; }));
   RegisterClass("QXCGLLocal.QXCGLCurrency",
-                LocalReaderFactory({"QXCGLCurrency", &CurrencyKind(), ReadSignature{}}));
+                LocalReaderFactory([] { return LocalReaderSpec{"QXCGLCurrency", &CurrencyKind(), ReadSignature{}}; }));
 }
 
 }  // namespace qxcgl::data

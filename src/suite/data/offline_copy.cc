@@ -16,7 +16,7 @@ namespace qxcgl::data {
 namespace {
 
 struct OfflineKind {
-  const RecordKind* kind;
+  const RecordKind& (*kind)();
   OfflineMarker mark;
 };
 
@@ -33,7 +33,7 @@ std::vector<std::string> CopiedTables() {
     if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
   };
   for (const OfflineKind& offline : OfflineKinds()) {
-    const RecordKind* kind = offline.kind;
+    const RecordKind* kind = &offline.kind();
     for (const std::string& table : kind->copied_with()) add(table);
     add(kind->table());
     for (const ChildList& list : kind->children()) add(list.kind->table());
@@ -63,12 +63,12 @@ void CopyTable(store::Connection& from, store::Connection& to, const std::string
 
 }  // namespace
 
-void AddOfflineKind(const RecordKind& kind, OfflineMarker mark) {
+void AddOfflineKind(const RecordKind& (*kind)(), OfflineMarker mark) {
   std::vector<OfflineKind>& kinds = OfflineKinds();
   for (const OfflineKind& known : kinds) {
-    if (known.kind == &kind) return;
+    if (known.kind == kind) return;
   }
-  kinds.push_back({&kind, std::move(mark)});
+  kinds.push_back({kind, std::move(mark)});
 }
 
 void SyncLocalCopy(std::string_view props) {
@@ -99,7 +99,7 @@ void SyncLocalCopy(std::string_view props) {
     if (offline.mark) {
       offline.mark(*ledger, *local);
     } else {
-      SetMark(*local, MarkKind::kTable, offline.kind->offline_table(), true);
+      SetMark(*local, MarkKind::kTable, offline.kind().offline_table(), true);
     }
   }
   transaction.Commit();

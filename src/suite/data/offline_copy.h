@@ -15,10 +15,11 @@ namespace qxcgl::data {
 // read in the sync's snapshot.
 using OfflineMarker = std::function<void(store::Connection& ledger, store::Connection& local)>;
 
-// Adds a kind to those the local copy holds (once; later calls for the same
-// kind change nothing). Kinds are copied in the order they were added, so
-// a kind comes after the kinds whose tables it refers to.
-void AddOfflineKind(const RecordKind& kind, OfflineMarker mark = nullptr);
+// Adds the kind that kind() gives to those the local copy holds (once;
+// later calls for the same function change nothing); kind() is called when
+// the copy is made. Kinds are copied in the order they were added, so a kind
+// comes after the kinds whose tables it refers to.
+void AddOfflineKind(const RecordKind& (*kind)(), OfflineMarker mark = nullptr);
 
 // Replaces the local copy of the offline kinds' tables by the rows of the
 // ledger that props names, records its account set (Initial catalog) as

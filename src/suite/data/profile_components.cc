@@ -43,19 +43,21 @@ Variant GetPeriod(store::Connection& ledger, ComponentArgs& args) {
 }  // namespace
 
 void RegisterProfileComponents() {
-  const std::vector<ParamInfo> set_profile = {Ref("Category", VT::String), Ref("ProfileID", VT::String),
-                                              Ref("Value", VT::String)};
-  RegisterClass("QXSBase.SystemProfile",
-                ServiceFactory({"SystemProfile",
-                                {{"ListProfiles", VT::Object, {In("Category", VT::String)}, ListProfiles},
-                                 {"SetProfile", VT::Empty, set_profile, nullptr, SetProfile}}}));
-  const std::vector<ParamInfo> start_end = {In("Period", VT::Long), In("Year", VT::Long),
-                                            Ref("StartDate", VT::Date), Ref("EndDate", VT::Date)};
-  RegisterClass("PeriodCal.clsPeriodDate",
-                ServiceFactory({"clsPeriodDate",
-                                {{"GetPeriodStartEnd", VT::Empty, start_end, GetPeriodStartEnd},
-                                 {"GetPeriod", VT::Long, {In("Date", VT::Date), Ref("Period", VT::Long)},
-                                  GetPeriod}}}));
+  RegisterClass("QXSBase.SystemProfile", ServiceFactory([] {
+                  const std::vector<ParamInfo> set_profile = {Ref("Category", VT::String),
+                                                              Ref("ProfileID", VT::String), Ref("Value", VT::String)};
+                  return ServiceSpec{"SystemProfile",
+                                     {{"ListProfiles", VT::Object, {In("Category", VT::String)}, ListProfiles},
+                                      {"SetProfile", VT::Empty, set_profile, nullptr, SetProfile}}};
+                }));
+  RegisterClass("PeriodCal.clsPeriodDate", ServiceFactory([] {
+                  const std::vector<ParamInfo> start_end = {In("Period", VT::Long), In("Year", VT::Long),
+                                                            Ref("StartDate", VT::Date), Ref("EndDate", VT::Date)};
+                  return ServiceSpec{"clsPeriodDate",
+                                     {{"GetPeriodStartEnd", VT::Empty, start_end, GetPeriodStartEnd},
+                                      {"GetPeriod", VT::Long, {In("Date", VT::Date), Ref("Period", VT::Long)},
+                                       GetPeriod}}};
+                }));
 }
 
 }  // namespace qxcgl::data

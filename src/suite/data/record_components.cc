@@ -323,12 +323,16 @@ void AddExtras(TypeBuilder& builder, const std::vector<ExtraMember>& extras, boo
   }
 }
 
-ObjectFactory InfoFactory(InfoSpec layout) { return DeferredFactory<RecordInfo>(std::move(layout)); }
-ObjectFactory LocalReaderFactory(LocalReaderSpec layout) {
+ObjectFactory InfoFactory(std::function<InfoSpec()> layout) {
+  return DeferredFactory<RecordInfo>(std::move(layout));
+}
+ObjectFactory LocalReaderFactory(std::function<LocalReaderSpec()> layout) {
   return DeferredFactory<LocalReader>(std::move(layout));
 }
-ObjectFactory UpdateFactory(UpdateSpec layout) { return DeferredFactory<RecordUpdate>(std::move(layout)); }
-ObjectFactory ServiceFactory(ServiceSpec layout) {
+ObjectFactory UpdateFactory(std::function<UpdateSpec()> layout) {
+  return DeferredFactory<RecordUpdate>(std::move(layout));
+}
+ObjectFactory ServiceFactory(std::function<ServiceSpec()> layout) {
   return DeferredFactory<ServiceComponent>(std::move(layout));
 }
 

@@ -96,10 +96,12 @@ struct ServiceSpec {
   std::vector<ExtraMember> members;
 };
 
-ObjectFactory InfoFactory(InfoSpec desc);
-ObjectFactory LocalReaderFactory(LocalReaderSpec desc);
-ObjectFactory UpdateFactory(UpdateSpec desc);
-ObjectFactory ServiceFactory(ServiceSpec desc);
+// Each factory lays its component out with layout() when the first one is
+// created, so that a registered component costs nothing until it is used.
+ObjectFactory InfoFactory(std::function<InfoSpec()> layout);
+ObjectFactory LocalReaderFactory(std::function<LocalReaderSpec()> layout);
+ObjectFactory UpdateFactory(std::function<UpdateSpec()> layout);
+ObjectFactory ServiceFactory(std::function<ServiceSpec()> layout);
 
 // A connection to the ledger that props names, from the shared pool.
 store::Lease LeaseLedger(std::string_view props);

@@ -236,7 +236,7 @@ class MemberComponent final : public Object {
 
 }  // namespace
 
-ObjectFactory MemberComponentFactory(MemberComponentSpec layout) {
+ObjectFactory MemberComponentFactory(std::function<MemberComponentSpec()> layout) {
   return DeferredFactory<MemberComponent>(std::move(layout));
 }
 

@@ -98,7 +98,8 @@ struct MemberComponentSpec {
   bool local = false;
 };
 
-ObjectFactory MemberComponentFactory(MemberComponentSpec layout);
+// Lays the component out with layout() when the first one is created.
+ObjectFactory MemberComponentFactory(std::function<MemberComponentSpec()> layout);
 
 }  // namespace qxcgl::data
 

@@ -185,17 +185,20 @@ const data::RecordKind& ItemClassKind() {
 }
 
 void RegisterItemClassComponents() {
-  ReadSignature reads;
-  reads.get_list = {OptRef("ListOptions"), OptRef("Filter"), OptRef("Sort"), OptRef("Reserved"), OptRef("lngSign")};
-  RegisterClass("QXSGLItemClass.ItemClassInfo",
-                data::InfoFactory({"ItemClassInfo", &ItemClassKind(), reads, ClassReads(), "ID"}));
-  UpdateSignature writes;
-  writes.remove = {Ref("ID"), OptRef("MachineName"), OptRef("IPAddress")};
-  RegisterClass("QXSGLItemClass.ItemClassUpdate",
-                data::UpdateFactory({"ItemClassUpdate", &ItemClassKind(), writes, {}}));
-  ReadSignature local_reads;
-  RegisterClass("QXCGLLocal.QXCGLItemClass",
-                data::LocalReaderFactory({"QXCGLItemClass", &ItemClassKind(), local_reads, ClassReads()}));
+  RegisterClass("QXSGLItemClass.ItemClassInfo", data::InfoFactory([] {
+                  ReadSignature reads;
+                  reads.get_list = {OptRef("ListOptions"), OptRef("Filter"), OptRef("Sort"), OptRef("Reserved"),
+                                    OptRef("lngSign")};
+                  return data::InfoSpec{"ItemClassInfo", &ItemClassKind(), reads, ClassReads(), "ID"};
+                }));
+  RegisterClass("QXSGLItemClass.ItemClassUpdate", data::UpdateFactory([] {
+                  UpdateSignature writes;
+                  writes.remove = {Ref("ID"), OptRef("MachineName"), OptRef("IPAddress")};
+                  return data::UpdateSpec{"ItemClassUpdate", &ItemClassKind(), writes, {}};
+                }));
+  RegisterClass("QXCGLLocal.QXCGLItemClass", data::LocalReaderFactory([] {
+                  return data::LocalReaderSpec{"QXCGLItemClass", &ItemClassKind(), ReadSignature{}, ClassReads()};
+                }));
 }
 
 }  // namespace qxcgl::refdata

@@ -184,20 +184,21 @@ const data::RecordKind& ItemKind() {
 
 void RegisterItemComponents() {
   using namespace data;  // NOLINT: the argument builders
-  const RecordKind* item = &ItemKind();
-  std::vector<RecordMember> info = ItemReads();
-  for (RecordMember& member : SubMesReads()) info.push_back(std::move(member));
-  info.push_back({"ExistenceCheck", MemberOp::kExists, item,
-                  {IdArg("ItemID", true), ColumnArg("ItemClassID", "FItemClassID", true),
-                   ColumnArg("Number", "FNumber", true)}});
-  RegisterClass("QXSGLItem.ItemInfo", MemberComponentFactory({"ItemInfo", std::move(info)}));
+  RegisterClass("QXSGLItem.ItemInfo", MemberComponentFactory([] {
+                  std::vector<RecordMember> info = ItemReads();
+                  for (RecordMember& member : SubMesReads()) info.push_back(std::move(member));
+                  info.push_back({"ExistenceCheck", MemberOp::kExists, &ItemKind(),
+                                  {IdArg("ItemID", true), ColumnArg("ItemClassID", "FItemClassID", true),
+                                   ColumnArg("Number", "FNumber", true)}});
+                  return MemberComponentSpec{"ItemInfo", std::move(info)};
+                }));
   RegisterClass("QXSGLItem.ItemUpdate",
-                MemberComponentFactory(
-                    {"ItemUpdate",
-                     ItemWrites()}));
-  std::vector<RecordMember> local = ItemReads();
-  for (RecordMember& member : SubMesReads()) local.push_back(std::move(member));
-  RegisterClass("QXCGLLocal.QXCGLItem", MemberComponentFactory({"QXCGLItem", std::move(local), {}, true}));
+                MemberComponentFactory([] { return MemberComponentSpec{"ItemUpdate", ItemWrites()}; }));
+  RegisterClass("QXCGLLocal.QXCGLItem", MemberComponentFactory([] {
+                  std::vector<RecordMember> local = ItemReads();
+                  for (RecordMember& member : SubMesReads()) local.push_back(std::move(member));
+                  return MemberComponentSpec{"QXCGLItem", std::move(local), {}, true};
+                }));
 }
 
 }  // namespace qxcgl::refdata

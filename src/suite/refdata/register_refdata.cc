@@ -33,10 +33,10 @@ void RegisterRefdataComponents() {
   RegisterItemComponents();
   RegisterUnitComponents();
   RegisterStockPlaceComponents();
-  data::AddOfflineKind(UnitGroupKind());
-  data::AddOfflineKind(UnitKind());
-  data::AddOfflineKind(ItemClassKind());
-  data::AddOfflineKind(ItemKind(), MarkItems);
+  data::AddOfflineKind(UnitGroupKind);
+  data::AddOfflineKind(UnitKind);
+  data::AddOfflineKind(ItemClassKind);
+  data::AddOfflineKind(ItemKind, MarkItems);
   AddSubMesOfflineKinds();
 }
 

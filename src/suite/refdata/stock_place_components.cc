@@ -157,38 +157,52 @@ const data::RecordKind& StockPlaceGroupKind() {
 
 void RegisterStockPlaceComponents() {
   using namespace data;  // NOLINT: the argument builders
-  const RecordKind* place = &StockPlaceKind();
-  const RecordKind* group = &StockPlaceGroupKind();
   RegisterClass(
-      "QXSGLStockPlace.StockPlaceInfo",
-      MemberComponentFactory(
-          {"StockPlaceInfo",
-           {
-               {"GetList", MemberOp::kList, place, {OptionsArg(), FilterArg(), SortArg()}},
-               {"GetSPDetail", MemberOp::kDetail, place, {IdArg("SPID")}},
-               {"SPExistenceCheck", MemberOp::kExists, place,
-                {IdArg("SPID", true), ColumnArg("SPGID", "FSPGroupID", true), ColumnArg("SPNumber", "FNumber", true)}},
-               {"GetSPGroupList", MemberOp::kList, group, {}},
-               {"GetGroupDetail", MemberOp::kDetail, group, {IdArg("SPGroupID")}},
-               {"GetSPGroupID", MemberOp::kIdOf, group, {ColumnArg("Number", "FNumber")}},
-               {"SPGroupExistenceCheck", MemberOp::kExists, group,
-                {IdArg("SPGID", true), ColumnArg("SPGNumber", "FNumber", true)}},
-           }}));
+      "QXSGLStockPlace.StockPlaceInfo", MemberComponentFactory([] {
+        const RecordKind* place = &StockPlaceKind();
+        const RecordKind* group = &StockPlaceGroupKind();
+        return MemberComponentSpec{
+            "StockPlaceInfo",
+            {
+                {"GetList", MemberOp::kList, place, {OptionsArg(), FilterArg(), SortArg()}},
+                {"GetSPDetail", MemberOp::kDetail, place, {IdArg("SPID")}},
+                {"SPExistenceCheck",
+                 MemberOp::kExists,
+                 place,
+                 {IdArg("SPID", true), ColumnArg("SPGID", "FSPGroupID", true), ColumnArg("SPNumber", "FNumber", true)}},
+                {"GetSPGroupList", MemberOp::kList, group, {}},
+                {"GetGroupDetail", MemberOp::kDetail, group, {IdArg("SPGroupID")}},
+                {"GetSPGroupID", MemberOp::kIdOf, group, {ColumnArg("Number", "FNumber")}},
+                {"SPGroupExistenceCheck",
+                 MemberOp::kExists,
+                 group,
+                 {IdArg("SPGID", true), ColumnArg("SPGNumber", "FNumber", true)}},
+            }};
+      }));
   RegisterClass(
-      "QXSGLStockPlace.StockPlaceUpdate",
-      MemberComponentFactory(
-          {"StockPlaceUpdate",
-           {
-               {"CreateStockPlace", MemberOp::kCreate, place, {RecordArgument()}},
-               {"UpdateStockPlace", MemberOp::kUpdate, place, {IdArg("SPID"), RecordArgument()}},
-               {"Delete", MemberOp::kDelete, place, {IdArg("SPID"), MachineArg(), IpArg()}},
-               {"CreateSPGroup", MemberOp::kCreate, group,
-                {ColumnArg("Number", "FNumber"), ColumnArg("Name", "FName"), MachineArg(), IpArg()}},
-               {"UpdateSPGroup", MemberOp::kUpdate, group,
-                {IdArg("GroupID"), ColumnArg("Name", "FName"), ColumnArg("Number", "FNumber"), MachineArg(), IpArg()}},
-               {"DeleteSPGroup", MemberOp::kDelete, group,
-                {IdArg("GroupID"), MachineArg(), IpArg(), UnusedArg("lngDelSign")}},
-           }}));
+      "QXSGLStockPlace.StockPlaceUpdate", MemberComponentFactory([] {
+        const RecordKind* place = &StockPlaceKind();
+        const RecordKind* group = &StockPlaceGroupKind();
+        return MemberComponentSpec{
+            "StockPlaceUpdate",
+            {
+                {"CreateStockPlace", MemberOp::kCreate, place, {RecordArgument()}},
+                {"UpdateStockPlace", MemberOp::kUpdate, place, {IdArg("SPID"), RecordArgument()}},
+                {"Delete", MemberOp::kDelete, place, {IdArg("SPID"), MachineArg(), IpArg()}},
+                {"CreateSPGroup",
+                 MemberOp::kCreate,
+                 group,
+                 {ColumnArg("Number", "FNumber"), ColumnArg("Name", "FName"), MachineArg(), IpArg()}},
+                {"UpdateSPGroup",
+                 MemberOp::kUpdate,
+                 group,
+                 {IdArg("GroupID"), ColumnArg("Name", "FName"), ColumnArg("Number", "FNumber"), MachineArg(), IpArg()}},
+                {"DeleteSPGroup",
+                 MemberOp::kDelete,
+                 group,
+                 {IdArg("GroupID"), MachineArg(), IpArg(), UnusedArg("lngDelSign")}},
+            }};
+      }));
 }
 
 }  // namespace qxcgl::refdata

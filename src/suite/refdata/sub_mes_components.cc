@@ -129,8 +129,8 @@ std::vector<data::RecordMember> SubMesWrites() {
 }
 
 void AddSubMesOfflineKinds() {
-  data::AddOfflineKind(SubMesTypeKind());
-  data::AddOfflineKind(SubMesKind(), MarkSubMes);
+  data::AddOfflineKind(SubMesTypeKind);
+  data::AddOfflineKind(SubMesKind, MarkSubMes);
 }
 
 }  // namespace qxcgl::refdata

@@ -260,29 +260,39 @@ const data::RecordKind& UnitGroupKind() {
 
 void RegisterUnitComponents() {
   using namespace data;  // NOLINT: the argument builders
-  const RecordKind* unit = &UnitKind();
-  const RecordKind* group = &UnitGroupKind();
-  RegisterClass("QXSGLUnit.MeasureUnitInfo", MemberComponentFactory({"MeasureUnitInfo", UnitReads()}));
-  RegisterClass("QXCGLLocal.QXCGLUnit", MemberComponentFactory({"QXCGLUnit", UnitReads(), {}, true}));
+  RegisterClass("QXSGLUnit.MeasureUnitInfo", MemberComponentFactory([] {
+                  return MemberComponentSpec{"MeasureUnitInfo", UnitReads()};
+                }));
+  RegisterClass("QXCGLLocal.QXCGLUnit", MemberComponentFactory([] {
+                  return MemberComponentSpec{"QXCGLUnit", UnitReads(), {}, true};
+                }));
   RegisterClass(
-      "QXSGLUnit.MeasureUnitUpdate",
-      MemberComponentFactory(
-          {"MeasureUnitUpdate",
-           {
-               {"CreateUnit", MemberOp::kCreate, unit, {ColumnArg("UnitGroupID", "FUnitGroupID"), RecordArgument()}},
-               {"UpdateUnit", MemberOp::kUpdate, unit, {IdArg("MeasureUnitID"), RecordArgument()}},
-               {"DeleteUnit", MemberOp::kDelete, unit, {IdArg("MeasureUnitID"), MachineArg(), IpArg()}},
-               {"UnitExistenceCheck", MemberOp::kExists, unit, {IdArg("UnitID")}},
-               {"CreateUnitGroup", MemberOp::kCreate, group, {ColumnArg("Name", "FName"), MachineArg(), IpArg()}},
-               {"RenameUnitGroup", MemberOp::kUpdate, group,
-                {IdArg("GroupID"), ColumnArg("Name", "FName"), MachineArg(), IpArg()}},
-               {"DeleteUnitGroup", MemberOp::kDelete, group, {IdArg("GroupID"), MachineArg(), IpArg()}},
-           },
-           {
-               {"SetDefaultMeasureUnit", VT::Empty, {Ref("GroupID"), Ref("UnitID")}, nullptr, SetDefault},
-               {"AdjustCoefficient", VT::Empty, {Ref("GroupID"), Ref("Factor"), OptRef("bDivision")}, nullptr,
-                Rescale},
-           }}));
+      "QXSGLUnit.MeasureUnitUpdate", MemberComponentFactory([] {
+        const RecordKind* unit = &UnitKind();
+        const RecordKind* group = &UnitGroupKind();
+        return MemberComponentSpec{
+            "MeasureUnitUpdate",
+            {
+                {"CreateUnit", MemberOp::kCreate, unit, {ColumnArg("UnitGroupID", "FUnitGroupID"), RecordArgument()}},
+                {"UpdateUnit", MemberOp::kUpdate, unit, {IdArg("MeasureUnitID"), RecordArgument()}},
+                {"DeleteUnit", MemberOp::kDelete, unit, {IdArg("MeasureUnitID"), MachineArg(), IpArg()}},
+                {"UnitExistenceCheck", MemberOp::kExists, unit, {IdArg("UnitID")}},
+                {"CreateUnitGroup", MemberOp::kCreate, group, {ColumnArg("Name", "FName"), MachineArg(), IpArg()}},
+                {"RenameUnitGroup",
+                 MemberOp::kUpdate,
+                 group,
+                 {IdArg("GroupID"), ColumnArg("Name", "FName"), MachineArg(), IpArg()}},
+                {"DeleteUnitGroup", MemberOp::kDelete, group, {IdArg("GroupID"), MachineArg(), IpArg()}},
+            },
+            {
+                {"SetDefaultMeasureUnit", VT::Empty, {Ref("GroupID"), Ref("UnitID")}, nullptr, SetDefault},
+                {"AdjustCoefficient",
+                 VT::Empty,
+                 {Ref("GroupID"), Ref("Factor"), OptRef("bDivision")},
+                 nullptr,
+                 Rescale},
+            }};
+      }));
 }
 
 }  // namespace qxcgl::refdata

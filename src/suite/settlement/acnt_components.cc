@@ -314,7 +314,7 @@ const data::RecordKind& AcntKind() {
 void RegisterAcntComponents() {
   RegisterCodedComponents({"QXSCSGLAcnt.AcntInfo",
                            "QXSCSGLAcnt.AcntUpd",
-                           &AcntKind(),
+                           AcntKind,
                            "AcntID",
                            "Acnt",
                            "FAcnt",

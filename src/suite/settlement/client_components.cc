@@ -111,9 +111,9 @@ const data::RecordKind& OuterClientKind() {
 
 void RegisterClientComponents() {
   RegisterCodedComponents({"QXSCSOuterClient.InnerClientInfo", "QXSCSOuterClient.InnerClientUpdate",
-                           &InnerClientKind(), "InnerClientID", "Number", "FNumber"});
+                           InnerClientKind, "InnerClientID", "Number", "FNumber"});
   RegisterCodedComponents({"QXSCSOuterClient.OuterClientInfo", "QXSCSOuterClient.OuterClientUpdate",
-                           &OuterClientKind(), "OuterClientID", "Number", "FNumber"});
+                           OuterClientKind, "OuterClientID", "Number", "FNumber"});
 }
 
 }  // namespace qxcgl::settlement

@@ -1,5 +1,6 @@
 #include "suite/settlement/coded_components.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,23 +13,32 @@ void RegisterCodedComponents(CodedComponents c) {
   using namespace data;  // NOLINT: the argument builders
   const std::string info = c.info;
   const std::string update = c.update;
-  RegisterClass(info, MemberComponentFactory(
-                          {info.substr(info.find('.') + 1),
-                           {
-                               {"GetList", MemberOp::kList, c.kind, {OptionsArg(), FilterArg(), SortArg()}},
-                               {"GetDetail", MemberOp::kDetail, c.kind, {IdArg(c.id)}},
-                               {c.by_key, MemberOp::kFind, c.kind, {ColumnArg(c.key, c.key_column)}},
-                               {"ExistenceCheck", MemberOp::kExists, c.kind,
-                                {IdArg(c.id, true), ColumnArg(c.key, c.key_column, true)}},
-                           }}));
-  RegisterClass(update, MemberComponentFactory(
-                            {update.substr(update.find('.') + 1),
-                             {
-                                 {"Create", MemberOp::kCreate, c.kind, {RecordArgument()}},
-                                 {"Update", MemberOp::kUpdate, c.kind, {IdArg(c.id), RecordArgument()}},
-                                 {"Delete", MemberOp::kDelete, c.kind, {IdArg(c.id), MachineArg(), IpArg()}},
-                             },
-                             std::move(c.update_extras)}));
+  auto shared = std::make_shared<const CodedComponents>(std::move(c));
+  RegisterClass(info, MemberComponentFactory([shared, name = info.substr(info.find('.') + 1)] {
+                  const CodedComponents& coded = *shared;
+                  const RecordKind* kind = &coded.kind();
+                  return MemberComponentSpec{
+                      name,
+                      {
+                          {"GetList", MemberOp::kList, kind, {OptionsArg(), FilterArg(), SortArg()}},
+                          {"GetDetail", MemberOp::kDetail, kind, {IdArg(coded.id)}},
+                          {coded.by_key, MemberOp::kFind, kind, {ColumnArg(coded.key, coded.key_column)}},
+                          {"ExistenceCheck", MemberOp::kExists, kind,
+                           {IdArg(coded.id, true), ColumnArg(coded.key, coded.key_column, true)}},
+                      }};
+                }));
+  RegisterClass(update, MemberComponentFactory([shared, name = update.substr(update.find('.') + 1)] {
+                  const CodedComponents& coded = *shared;
+                  const RecordKind* kind = &coded.kind();
+                  return MemberComponentSpec{
+                      name,
+                      {
+                          {"Create", MemberOp::kCreate, kind, {RecordArgument()}},
+                          {"Update", MemberOp::kUpdate, kind, {IdArg(coded.id), RecordArgument()}},
+                          {"Delete", MemberOp::kDelete, kind, {IdArg(coded.id), MachineArg(), IpArg()}},
+                      },
+                      coded.update_extras};
+                }));
 }
 
 }  // namespace qxcgl::settlement

@@ -19,7 +19,7 @@ namespace qxcgl::settlement {
 struct CodedComponents {
   const char* info;    // the ProgIDs
   const char* update;
-  const data::RecordKind* kind;
+  const data::RecordKind& (*kind)();  // made when a component is first created
   const char* id;      // the identifier's parameter: "OuterClientID"
   const char* key;     // the text key's parameter and column: "Number", "FNumber"
   const char* key_column;

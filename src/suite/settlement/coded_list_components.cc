@@ -112,10 +112,10 @@ const data::RecordKind& SettTypeKind() {
 }
 
 void RegisterCodedListComponents() {
-  RegisterCodedComponents({"QXSCSPurpose.PurposeInfo", "QXSCSPurpose.PurposeUpdate", &PurposeKind(), "PurposeID",
+  RegisterCodedComponents({"QXSCSPurpose.PurposeInfo", "QXSCSPurpose.PurposeUpdate", PurposeKind, "PurposeID",
                            "Number", "FNumber"});
-  RegisterCodedComponents({"QXSCSPay.PayInfo", "QXSCSPay.PayUpdate", &PayKind(), "PayID", "Number", "FNumber"});
-  RegisterCodedComponents({"QXSGLSettType.SettTypeInfo", "QXSGLSettType.SettTypeUpdate", &SettTypeKind(),
+  RegisterCodedComponents({"QXSCSPay.PayInfo", "QXSCSPay.PayUpdate", PayKind, "PayID", "Number", "FNumber"});
+  RegisterCodedComponents({"QXSGLSettType.SettTypeInfo", "QXSGLSettType.SettTypeUpdate", SettTypeKind,
                            "ItemID", "Number", "FNumber"});
 }
 

@@ -84,7 +84,7 @@ const data::RecordKind& NoteKind() {
 
 void RegisterNoteComponents() {
   RegisterCodedComponents(
-      {"QXSGLNote.NoteInfo", "QXSGLNote.NoteUpdate", &NoteKind(), "NoteID", "Name", "FName", "GetDetailByName"});
+      {"QXSGLNote.NoteInfo", "QXSGLNote.NoteUpdate", NoteKind, "NoteID", "Name", "FName", "GetDetailByName"});
 }
 
 }  // namespace qxcgl::settlement
