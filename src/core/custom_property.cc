@@ -86,7 +86,7 @@ bool CustomProperty::TryRename(const std::string& name) {
     if (!names_) return false;
     if (!t.empty() && !names_->Add(t)) return true;
     if (!current.empty()) names_->Remove(current);
-    get_Properties()->SetValue(kField_Name.key, Variant(t));
+    get_Properties()->SetValue(Field_Name().key, Variant(t));
   } catch (const AutomationError&) {
   }
   return false;

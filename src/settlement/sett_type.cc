@@ -45,7 +45,7 @@ const TypeInfo* SettType::ClassInfo() {
 void SettType::WriteAccountNumber(BagObject& self, const FieldDesc&, const Variant& value) {
   const int32_t found =
       CLng(Call(Variant(CreateObject(kChartProgId)), "ExistenceCheck", {Named("Number", value)}));
-  self.get_Properties()->SetValue(kField_AccountID.key, Variant(found > 0 ? found : 0));
+  self.get_Properties()->SetValue(Field_AccountID().key, Variant(found > 0 ? found : 0));
 }
 
 }  // namespace qxcgl

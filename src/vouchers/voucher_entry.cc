@@ -65,7 +65,7 @@ VoucherEntry::VoucherEntry(const DictionaryPtr& line, ChangeFlagPtr flag) {
 bool VoucherEntry::get_Modified() const { return bag().get_ChangeFlag()->get_Modified(); }
 
 void VoucherEntry::put_Amount(const Currency& value) {
-  bag().SetValue(QXCGL_FIELD_DESC_NAME(Amount).key, Variant(value));
+  bag().SetValue(QXCGL_FIELD_DESC(Amount).key, Variant(value));
   put_DC(get_DC());
 }
 
