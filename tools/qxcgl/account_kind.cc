@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kItemClasses = "ItemClasses";
 
 #define QXCGL_CLI_FIELD_KEY(name, key, ...) {#name, key},
-const std::vector<std::pair<std::string, std::string>> kAccountFieldKeys = {
+constexpr FieldKey kAccountFieldKeys[] = {
     QXCGL_ACCOUNT_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 #undef QXCGL_CLI_FIELD_KEY
 

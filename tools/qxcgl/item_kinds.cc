@@ -15,9 +15,9 @@ namespace qxcgl::cli {
 namespace {
 
 #define QXCGL_CLI_FIELD_KEY(name, key, ...) {#name, key},
-const std::vector<std::pair<std::string, std::string>> kItemClassFieldKeys = {
+constexpr FieldKey kItemClassFieldKeys[] = {
     QXCGL_ITEM_CLASS_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
-const std::vector<std::pair<std::string, std::string>> kItemFieldKeys = {
+constexpr FieldKey kItemFieldKeys[] = {
     QXCGL_ITEM_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 #undef QXCGL_CLI_FIELD_KEY
 

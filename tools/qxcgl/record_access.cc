@@ -36,9 +36,9 @@ bool HasLet(const TypeInfo* info, std::string_view name) {
 // Each field member of a class with its record key, from the class's own
 // table of members.
 #define QXCGL_CLI_FIELD_KEY(name, key, ...) {#name, key},
-const std::vector<std::pair<std::string, std::string>> kCurrencyFieldKeys = {
+constexpr FieldKey kCurrencyFieldKeys[] = {
     QXCGL_CURRENCY_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
-const std::vector<std::pair<std::string, std::string>> kVoucherGroupFieldKeys = {
+constexpr FieldKey kVoucherGroupFieldKeys[] = {
     QXCGL_VOUCHER_GROUP_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 #undef QXCGL_CLI_FIELD_KEY
 
@@ -204,7 +204,7 @@ std::vector<std::string> RecordKind::ExportColumns(const Records& records) const
 
 std::string RecordKind::FieldKey(std::string_view member) const {
   for (const auto& [name, key] : d_.field_keys) {
-    if (EqualsNoCase(name, member)) return key;
+    if (EqualsNoCase(name, member)) return std::string(key);
   }
   return {};
 }

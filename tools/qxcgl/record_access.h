@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -44,6 +45,9 @@ struct ScopeOption {
 // A field the records of a scope carry beyond the element's members (a
 // custom property of an item class): its name on the command line and its
 // key in the record.
+// A field member's name and its record key.
+using FieldKey = std::pair<std::string_view, std::string_view>;
+
 struct ExtraField {
   std::string name;
   std::string key;
@@ -83,7 +87,7 @@ class RecordKind {
     const TypeInfo* set_info = nullptr;
     const TypeInfo* element = nullptr;
     // Each field member with its record key.
-    std::vector<std::pair<std::string, std::string>> field_keys = {};
+    std::span<const FieldKey> field_keys = {};
     std::vector<ListColumn> columns = {};
     KeyStyle key_style = KeyStyle::kNumber;
     // Writable members the command leaves alone: identifier lets, and

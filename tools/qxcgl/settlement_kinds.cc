@@ -27,19 +27,19 @@ namespace qxcgl::cli {
 namespace {
 
 #define QXCGL_CLI_FIELD_KEY(name, key, ...) {#name, key},
-const std::vector<std::pair<std::string, std::string>> kAcntFieldKeys = {
+constexpr FieldKey kAcntFieldKeys[] = {
     QXCGL_ACNT_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
-const std::vector<std::pair<std::string, std::string>> kInnerClientFieldKeys = {
+constexpr FieldKey kInnerClientFieldKeys[] = {
     QXCGL_INNER_CLIENT_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
-const std::vector<std::pair<std::string, std::string>> kOuterClientFieldKeys = {
+constexpr FieldKey kOuterClientFieldKeys[] = {
     QXCGL_OUTER_CLIENT_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
-const std::vector<std::pair<std::string, std::string>> kPurposeFieldKeys = {
+constexpr FieldKey kPurposeFieldKeys[] = {
     QXCGL_PURPOSE_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
-const std::vector<std::pair<std::string, std::string>> kPayFieldKeys = {
+constexpr FieldKey kPayFieldKeys[] = {
     QXCGL_PAY_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
-const std::vector<std::pair<std::string, std::string>> kSettTypeFieldKeys = {
+constexpr FieldKey kSettTypeFieldKeys[] = {
     QXCGL_SETT_TYPE_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
-const std::vector<std::pair<std::string, std::string>> kNoteFieldKeys = {
+constexpr FieldKey kNoteFieldKeys[] = {
     QXCGL_NOTE_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 #undef QXCGL_CLI_FIELD_KEY
 
@@ -149,7 +149,9 @@ class InnerClientRecordKind final : public RecordKind {
   // Every field is written by its member's name.
   Records Open(const Args& args) const override {
     Records records = RecordKind::Open(args);
-    for (const auto& [member, key] : kInnerClientFieldKeys) records.extra.push_back({member, key});
+    for (const auto& [member, key] : kInnerClientFieldKeys) {
+      records.extra.push_back({std::string(member), std::string(key)});
+    }
     return records;
   }
 

@@ -12,9 +12,9 @@ namespace qxcgl::cli {
 namespace {
 
 #define QXCGL_CLI_FIELD_KEY(name, key, ...) {#name, key},
-const std::vector<std::pair<std::string, std::string>> kGroupFieldKeys = {
+constexpr FieldKey kGroupFieldKeys[] = {
     QXCGL_STOCK_PLACE_GROUP_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
-const std::vector<std::pair<std::string, std::string>> kPlaceFieldKeys = {
+constexpr FieldKey kPlaceFieldKeys[] = {
     QXCGL_STOCK_PLACE_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 #undef QXCGL_CLI_FIELD_KEY
 

@@ -15,7 +15,7 @@ namespace qxcgl::cli {
 namespace {
 
 #define QXCGL_CLI_FIELD_KEY(name, key, ...) {#name, key},
-const std::vector<std::pair<std::string, std::string>> kSubMesFieldKeys = {
+constexpr FieldKey kSubMesFieldKeys[] = {
     QXCGL_SUB_MES_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 #undef QXCGL_CLI_FIELD_KEY
 

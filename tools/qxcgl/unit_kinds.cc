@@ -14,7 +14,7 @@ namespace qxcgl::cli {
 namespace {
 
 #define QXCGL_CLI_FIELD_KEY(name, key, ...) {#name, key},
-const std::vector<std::pair<std::string, std::string>> kUnitFieldKeys = {
+constexpr FieldKey kUnitFieldKeys[] = {
     QXCGL_MEASURE_UNIT_MEMBERS(QXCGL_IGNORE, QXCGL_CLI_FIELD_KEY, QXCGL_IGNORE)};
 #undef QXCGL_CLI_FIELD_KEY
 
