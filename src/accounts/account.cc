@@ -8,7 +8,11 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kAccountKind{"FAccountID", "QXSGLAccount.AccountInfo", "QXSGLAccount.AccountUpdate"};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{"FAccountID", "QXSGLAccount.AccountInfo", "QXSGLAccount.AccountUpdate"};
+  return kind;
+}
 
 QXCGL_ACCOUNT_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -40,7 +44,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_ACCOUNT_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-Account::Account() : Entity(kAccountKind) {}
+Account::Account() : Entity(ClassKind()) {}
 
 const TypeInfo* Account::ClassInfo() {
   static const TypeInfo info = [] {
@@ -61,7 +65,7 @@ Variant Account::ReadMeasureUnit(const BagObject& self, const FieldDesc& field) 
 
 std::string Account::GetFullName(const std::string& separator) {
   if (id() == 0) return "";
-  ObjectPtr info = session::CreateComponent(Variant(transaction_context()), kAccountKind.info_prog_id);
+  ObjectPtr info = session::CreateComponent(Variant(transaction_context()), ClassKind().info_prog_id);
   Variant id_arg(id());
   Variant sep(separator);
   return CStr(Call(info, "GetFullName", {session::GetPropsString(), ByRef(id_arg), ByRef(sep)}));
@@ -69,7 +73,7 @@ std::string Account::GetFullName(const std::string& separator) {
 
 bool Account::CheckAccountInVoucher() {
   if (id() == 0) return false;
-  ObjectPtr info = session::CreateComponent(Variant(transaction_context()), kAccountKind.info_prog_id);
+  ObjectPtr info = session::CreateComponent(Variant(transaction_context()), ClassKind().info_prog_id);
   Variant id_arg(id());
   return CBool(Call(info, "CheckAccountInVoucher", {session::GetPropsString(), ByRef(id_arg)}));
 }

@@ -10,8 +10,12 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kAccountSetKind{105, "QXSGLAccount.AccountInfo", "QXCGLLocal.QXCGLAccount",
-                                     "QXSGLAccount.AccountUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{105, "QXSGLAccount.AccountInfo", "QXCGLLocal.QXCGLAccount",
+                                   "QXSGLAccount.AccountUpdate"};
+  return kind;
+}
 constexpr const char* kItemInfo = "QXSGLAccount.AccountItemInfo";
 
 AccountSet& Self(Object& o) { return static_cast<AccountSet&>(o); }
@@ -19,7 +23,7 @@ Variant None() { return Variant(); }
 
 }  // namespace
 
-AccountSet::AccountSet() : Collection(kAccountSetKind) {}
+AccountSet::AccountSet() : Collection(ClassKind()) {}
 
 void AccountSet::put_DataAuthority(int32_t mode) {
   data_authority_ = (mode == 1 || mode == 2 || mode == 3 || mode == 105 || mode == 1052) ? mode : 2;

@@ -12,14 +12,18 @@ namespace {
 constexpr const char* kColumnsKey = "_Columns";
 constexpr const char* kSubColumnsKey = "_SubColumns";
 
-const EntityKind kMultiLedgerKind{.id_key = "FLedgerID",
-                                  .info_prog_id = "QXSGLMCLedger.MultiColumnLedgerInfo",
-                                  .update_prog_id = "QXSGLMCLedger.MultiColumnLedgerUpdate",
-                                  .id_needs_key = false,
-                                  .save_when = SaveWhen::kDictionaryMarked,
-                                  .reloaded_mark = true,
-                                  .stamps_machine = false,
-                                  .constructed_mark = true};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FLedgerID",
+                               .info_prog_id = "QXSGLMCLedger.MultiColumnLedgerInfo",
+                               .update_prog_id = "QXSGLMCLedger.MultiColumnLedgerUpdate",
+                               .id_needs_key = false,
+                               .save_when = SaveWhen::kDictionaryMarked,
+                               .reloaded_mark = true,
+                               .stamps_machine = false,
+                               .constructed_mark = true};
+  return kind;
+}
 
 QXCGL_MULTI_LEDGER_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -41,7 +45,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_MULTI_LEDGER_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-MultiLedger::MultiLedger() : Entity(kMultiLedgerKind) {}
+MultiLedger::MultiLedger() : Entity(ClassKind()) {}
 
 VectorPtr MultiLedger::ListVector(const char* key) const {
   Properties& props = bag();

@@ -7,15 +7,19 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kMultiLedgerSetKind{0, "QXSGLMCLedger.MultiColumnLedgerInfo", "",
-                                         "QXSGLMCLedger.MultiColumnLedgerUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{0, "QXSGLMCLedger.MultiColumnLedgerInfo", "",
+                                   "QXSGLMCLedger.MultiColumnLedgerUpdate"};
+  return kind;
+}
 
 MultiLedgerSet& Self(Object& o) { return static_cast<MultiLedgerSet&>(o); }
 Variant None() { return Variant(); }
 
 }  // namespace
 
-MultiLedgerSet::MultiLedgerSet() : Collection(kMultiLedgerSetKind) {}
+MultiLedgerSet::MultiLedgerSet() : Collection(ClassKind()) {}
 
 std::shared_ptr<MultiLedger> MultiLedgerSet::Item(const Variant& key) {
   if (!IsNumberKey(key)) Raise(err::kInvalidCall);

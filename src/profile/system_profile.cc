@@ -90,8 +90,12 @@ Rule OnError(Variant value) {
 }
 Rule OnErrorToday() { return Of(Rule::Kind::kOnErrorToday); }
 
-#define QXCGL_PROFILE_READER_ROW(name, access, type, category, id, ...) \
-  const ProfileReader kReader_##name{#name, VT::type, category, id, {__VA_ARGS__}};
+// Each reader is made at its first use, so that loading the library builds none.
+#define QXCGL_PROFILE_READER_ROW(name, access, type, category, id, ...)                   \
+  const ProfileReader& Reader_##name() {                                                 \
+    static const ProfileReader reader{#name, VT::type, category, id, {__VA_ARGS__}};     \
+    return reader;                                                                       \
+  }
 QXCGL_SYSTEM_PROFILE_MEMBERS(QXCGL_IGNORE, QXCGL_PROFILE_READER_ROW)
 #undef QXCGL_PROFILE_READER_ROW
 
@@ -185,9 +189,9 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 #define QXCGL_PROFILE_ACCESSOR(name, access, type, ...) QXCGL_PROFILE_ACCESSOR_##access(name, type)
 #define QXCGL_PROFILE_ACCESSOR_Method(name, type) \
-  CppType<VT::type> SystemProfile::name() { return FromVariant<VT::type>(ReadProfile(kReader_##name)); }
+  CppType<VT::type> SystemProfile::name() { return FromVariant<VT::type>(ReadProfile(Reader_##name())); }
 #define QXCGL_PROFILE_ACCESSOR_Get(name, type) \
-  CppType<VT::type> SystemProfile::get_##name() { return FromVariant<VT::type>(ReadProfile(kReader_##name)); }
+  CppType<VT::type> SystemProfile::get_##name() { return FromVariant<VT::type>(ReadProfile(Reader_##name())); }
 QXCGL_SYSTEM_PROFILE_MEMBERS(QXCGL_IGNORE, QXCGL_PROFILE_ACCESSOR)
 #undef QXCGL_PROFILE_ACCESSOR_Get
 #undef QXCGL_PROFILE_ACCESSOR_Method
@@ -197,7 +201,7 @@ const TypeInfo* SystemProfile::ClassInfo() {
   static const TypeInfo info = [] {
     TypeBuilder b("SystemProfile", true);
 #define QXCGL_OWN_MEMBER(name) AddOwnMember(b, #name);
-#define QXCGL_READER_MEMBER(name, access, ...) AddReader(b, kReader_##name, CallKind::access);
+#define QXCGL_READER_MEMBER(name, access, ...) AddReader(b, Reader_##name(), CallKind::access);
     QXCGL_SYSTEM_PROFILE_MEMBERS(QXCGL_OWN_MEMBER, QXCGL_READER_MEMBER)
 #undef QXCGL_READER_MEMBER
 #undef QXCGL_OWN_MEMBER

@@ -9,7 +9,9 @@ namespace {
 
 // Reads follow the offline state of table 120, and the dictionary's
 // modified mark decides whether SaveChanges sends anything.
-const EntityKind kCurrencyKind{.id_key = "FCurrencyID",
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FCurrencyID",
                                .info_prog_id = "QXSGLCurrency.CurrencyInfo",
                                .update_prog_id = "QXSGLCurrency.CurrencyUpdate",
                                .offline_table = 120,
@@ -17,6 +19,8 @@ const EntityKind kCurrencyKind{.id_key = "FCurrencyID",
                                .id_needs_key = false,
                                .save_when = SaveWhen::kDictionaryMarked,
                                .reloaded_mark = true};
+  return kind;
+}
 
 QXCGL_CURRENCY_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -36,7 +40,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_CURRENCY_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-Currencyx::Currencyx() : Entity(kCurrencyKind) {}
+Currencyx::Currencyx() : Entity(ClassKind()) {}
 
 const TypeInfo* Currencyx::ClassInfo() {
   static const TypeInfo info = [] {

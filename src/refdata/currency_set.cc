@@ -8,14 +8,18 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kCurrencySetKind{120, "QXSGLCurrency.CurrencyInfo", "QXCGLLocal.QXCGLCurrency",
-                                      "QXSGLCurrency.CurrencyUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{120, "QXSGLCurrency.CurrencyInfo", "QXCGLLocal.QXCGLCurrency",
+                                   "QXSGLCurrency.CurrencyUpdate"};
+  return kind;
+}
 
 CurrencySet& Self(Object& o) { return static_cast<CurrencySet&>(o); }
 
 }  // namespace
 
-CurrencySet::CurrencySet() : Collection(kCurrencySetKind) {}
+CurrencySet::CurrencySet() : Collection(ClassKind()) {}
 
 // Both sources take the same four arguments.
 std::shared_ptr<Currencyx> CurrencySet::Item(const Variant& key) {

@@ -10,16 +10,20 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kItemKind{.id_key = "FItemID",
-                           .info_prog_id = "QXSGLItem.ItemInfo",
-                           .update_prog_id = "QXSGLItem.ItemUpdate",
-                           .local_prog_id = "QXCGLLocal.QXCGLItem",
-                           .id_needs_key = false,
-                           .save_when = SaveWhen::kDictionaryMarked,
-                           .reloaded_mark = true,
-                           .constructed_mark = true,
-                           .local_by_item = true,
-                           .create_scope_key = "FItemClassID"};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FItemID",
+                               .info_prog_id = "QXSGLItem.ItemInfo",
+                               .update_prog_id = "QXSGLItem.ItemUpdate",
+                               .local_prog_id = "QXCGLLocal.QXCGLItem",
+                               .id_needs_key = false,
+                               .save_when = SaveWhen::kDictionaryMarked,
+                               .reloaded_mark = true,
+                               .constructed_mark = true,
+                               .local_by_item = true,
+                               .create_scope_key = "FItemClassID"};
+  return kind;
+}
 
 // The flag the operation log receives for an operation that completed.
 constexpr int32_t kLogCompleted = 0;
@@ -47,7 +51,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_ITEM_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-Item::Item() : Entity(kItemKind) {}
+Item::Item() : Entity(ClassKind()) {}
 
 const TypeInfo* Item::ClassInfo() {
   static const TypeInfo info = [] {

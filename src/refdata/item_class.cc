@@ -12,15 +12,19 @@ namespace {
 
 constexpr const char* kPropDescKey = "_PropDesc";
 
-const EntityKind kItemClassKind{.id_key = "FItemClassID",
-                                .info_prog_id = "QXSGLItemClass.ItemClassInfo",
-                                .update_prog_id = "QXSGLItemClass.ItemClassUpdate",
-                                .offline_table = 100,
-                                .local_prog_id = "QXCGLLocal.QXCGLItemClass",
-                                .id_needs_key = false,
-                                .refresh_constructs = true,
-                                .cancel_constructs = true,
-                                .refused_create_id = ItemClass::kCreateRefused};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FItemClassID",
+                               .info_prog_id = "QXSGLItemClass.ItemClassInfo",
+                               .update_prog_id = "QXSGLItemClass.ItemClassUpdate",
+                               .offline_table = 100,
+                               .local_prog_id = "QXCGLLocal.QXCGLItemClass",
+                               .id_needs_key = false,
+                               .refresh_constructs = true,
+                               .cancel_constructs = true,
+                               .refused_create_id = ItemClass::kCreateRefused};
+  return kind;
+}
 
 QXCGL_ITEM_CLASS_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -50,7 +54,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_ITEM_CLASS_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-ItemClass::ItemClass() : Entity(kItemClassKind) {}
+ItemClass::ItemClass() : Entity(ClassKind()) {}
 
 const TypeInfo* ItemClass::ClassInfo() {
   static const TypeInfo info = [] {

@@ -7,8 +7,12 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kItemClassSetKind{100, "QXSGLItemClass.ItemClassInfo", "QXCGLLocal.QXCGLItemClass",
-                                       "QXSGLItemClass.ItemClassUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{100, "QXSGLItemClass.ItemClassInfo", "QXCGLLocal.QXCGLItemClass",
+                                   "QXSGLItemClass.ItemClassUpdate"};
+  return kind;
+}
 
 ItemClassSet& Self(Object& o) { return static_cast<ItemClassSet&>(o); }
 
@@ -35,7 +39,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-ItemClassSet::ItemClassSet() : Collection(kItemClassSetKind) {}
+ItemClassSet::ItemClassSet() : Collection(ClassKind()) {}
 
 void ItemClassSet::Refresh(int32_t sign) {
   struct ResetSign {

@@ -9,7 +9,11 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kItemSetKind{0, "QXSGLItem.ItemInfo", "QXCGLLocal.QXCGLItem", "QXSGLItem.ItemUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{0, "QXSGLItem.ItemInfo", "QXCGLLocal.QXCGLItem", "QXSGLItem.ItemUpdate"};
+  return kind;
+}
 
 // The class whose list follows the registry switch itself.
 constexpr int32_t kSwitchClass = 100;
@@ -70,7 +74,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-ItemSet::ItemSet() : Collection(kItemSetKind) {}
+ItemSet::ItemSet() : Collection(ClassKind()) {}
 
 bool ItemSet::ClassOffline() const {
   return item_class_id_ == kSwitchClass ? session::ReadOfflineSwitch() : session::IsTableOffline(item_class_id_);

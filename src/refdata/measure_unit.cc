@@ -8,18 +8,22 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kMeasureUnitKind{.id_key = "FMeasureUnitID",
-                                  .info_prog_id = "QXSGLUnit.MeasureUnitInfo",
-                                  .update_prog_id = "QXSGLUnit.MeasureUnitUpdate",
-                                  .offline_table = 7,
-                                  .local_prog_id = "QXCGLLocal.QXCGLUnit",
-                                  .id_needs_key = false,
-                                  .save_when = SaveWhen::kDictionaryMarked,
-                                  .reloaded_mark = true,
-                                  .detail_method = "GetUnitDetail",
-                                  .update_method = "UpdateUnit",
-                                  .create_method = "CreateUnit",
-                                  .create_scope_key = "FUnitGroupID"};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FMeasureUnitID",
+                               .info_prog_id = "QXSGLUnit.MeasureUnitInfo",
+                               .update_prog_id = "QXSGLUnit.MeasureUnitUpdate",
+                               .offline_table = 7,
+                               .local_prog_id = "QXCGLLocal.QXCGLUnit",
+                               .id_needs_key = false,
+                               .save_when = SaveWhen::kDictionaryMarked,
+                               .reloaded_mark = true,
+                               .detail_method = "GetUnitDetail",
+                               .update_method = "UpdateUnit",
+                               .create_method = "CreateUnit",
+                               .create_scope_key = "FUnitGroupID"};
+  return kind;
+}
 
 QXCGL_MEASURE_UNIT_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -39,7 +43,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_MEASURE_UNIT_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-MeasureUnit::MeasureUnit() : Entity(kMeasureUnitKind) {}
+MeasureUnit::MeasureUnit() : Entity(ClassKind()) {}
 
 const TypeInfo* MeasureUnit::ClassInfo() {
   static const TypeInfo info = [] {

@@ -11,8 +11,12 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kUnitGroupSetKind{15, "QXSGLUnit.MeasureUnitInfo", "QXCGLLocal.QXCGLUnit",
-                                       "QXSGLUnit.MeasureUnitUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{15, "QXSGLUnit.MeasureUnitInfo", "QXCGLLocal.QXCGLUnit",
+                                   "QXSGLUnit.MeasureUnitUpdate"};
+  return kind;
+}
 
 MeasureUnitGroupSet& Self(Object& o) { return static_cast<MeasureUnitGroupSet&>(o); }
 
@@ -48,7 +52,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-MeasureUnitGroupSet::MeasureUnitGroupSet() : Collection(kUnitGroupSetKind) {}
+MeasureUnitGroupSet::MeasureUnitGroupSet() : Collection(ClassKind()) {}
 
 RecordsetPtr MeasureUnitGroupSet::FetchList(const ObjectPtr& component, bool) {
   return ListResult(Call(component, "GetUnitGroupList", {session::GetPropsString()}));

@@ -15,12 +15,16 @@ namespace {
 
 constexpr const char* kInfoProgId = "QXSGLStockPlace.StockPlaceInfo";
 
-const EntityKind kStockPlaceKind{.id_key = "FSPID",
-                                 .info_prog_id = kInfoProgId,
-                                 .update_prog_id = "QXSGLStockPlace.StockPlaceUpdate",
-                                 .detail_method = "GetSPDetail",
-                                 .update_method = "UpdateStockPlace",
-                                 .create_method = "CreateStockPlace"};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FSPID",
+                               .info_prog_id = kInfoProgId,
+                               .update_prog_id = "QXSGLStockPlace.StockPlaceUpdate",
+                               .detail_method = "GetSPDetail",
+                               .update_method = "UpdateStockPlace",
+                               .create_method = "CreateStockPlace"};
+  return kind;
+}
 
 QXCGL_STOCK_PLACE_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -57,7 +61,7 @@ DictionaryPtr ReadPlace(const ObjectPtr& xa, int32_t spid) {
 QXCGL_STOCK_PLACE_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-StockPlace::StockPlace() : Entity(kStockPlaceKind) {}
+StockPlace::StockPlace() : Entity(ClassKind()) {}
 
 const TypeInfo* StockPlace::ClassInfo() {
   static const TypeInfo info = [] {

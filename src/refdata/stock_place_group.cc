@@ -10,11 +10,15 @@ namespace {
 
 constexpr const char* kInfoProgId = "QXSGLStockPlace.StockPlaceInfo";
 
-const EntityKind kStockPlaceGroupKind{.id_key = "FSPGroupID",
-                                      .info_prog_id = kInfoProgId,
-                                      .update_prog_id = "QXSGLStockPlace.StockPlaceUpdate",
-                                      .refresh_constructs = true,
-                                      .detail_method = "GetGroupDetail"};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FSPGroupID",
+                               .info_prog_id = kInfoProgId,
+                               .update_prog_id = "QXSGLStockPlace.StockPlaceUpdate",
+                               .refresh_constructs = true,
+                               .detail_method = "GetGroupDetail"};
+  return kind;
+}
 
 QXCGL_STOCK_PLACE_GROUP_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -36,7 +40,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_STOCK_PLACE_GROUP_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-StockPlaceGroup::StockPlaceGroup() : Entity(kStockPlaceGroupKind) {}
+StockPlaceGroup::StockPlaceGroup() : Entity(ClassKind()) {}
 
 const TypeInfo* StockPlaceGroup::ClassInfo() {
   static const TypeInfo info = [] {

@@ -10,8 +10,11 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kStockPlaceGroupSetKind{0, "QXSGLStockPlace.StockPlaceInfo", "",
-                                             "QXSGLStockPlace.StockPlaceUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{0, "QXSGLStockPlace.StockPlaceInfo", "", "QXSGLStockPlace.StockPlaceUpdate"};
+  return kind;
+}
 
 StockPlaceGroupSet& Self(Object& o) { return static_cast<StockPlaceGroupSet&>(o); }
 Variant None() { return Variant(); }
@@ -48,7 +51,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-StockPlaceGroupSet::StockPlaceGroupSet() : Collection(kStockPlaceGroupSetKind) {}
+StockPlaceGroupSet::StockPlaceGroupSet() : Collection(ClassKind()) {}
 
 RecordsetPtr StockPlaceGroupSet::FetchList(const ObjectPtr& component, bool) {
   return ListResult(Call(component, "GetSPGroupList", {session::GetPropsString()}));

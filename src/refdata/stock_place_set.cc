@@ -10,7 +10,11 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kStockPlaceSetKind{0, "QXSGLStockPlace.StockPlaceInfo", "", "QXSGLStockPlace.StockPlaceUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{0, "QXSGLStockPlace.StockPlaceInfo", "", "QXSGLStockPlace.StockPlaceUpdate"};
+  return kind;
+}
 
 StockPlaceSet& Self(Object& o) { return static_cast<StockPlaceSet&>(o); }
 
@@ -39,7 +43,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-StockPlaceSet::StockPlaceSet() : Collection(kStockPlaceSetKind) {}
+StockPlaceSet::StockPlaceSet() : Collection(ClassKind()) {}
 
 int32_t StockPlaceSet::Resolve(const Variant& sp_id, const Variant& sp_group_id, const Variant& sp_number) const {
   int32_t id = 0;

@@ -9,13 +9,17 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kAcntKind{.id_key = "FAcntID",
-                           .info_prog_id = "QXSCSGLAcnt.AcntInfo",
-                           .update_prog_id = "QXSCSGLAcnt.AcntUpd",
-                           .id_needs_key = false,
-                           .save_when = SaveWhen::kDictionaryMarked,
-                           .reloaded_mark = true,
-                           .stamps_machine = false};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FAcntID",
+                               .info_prog_id = "QXSCSGLAcnt.AcntInfo",
+                               .update_prog_id = "QXSCSGLAcnt.AcntUpd",
+                               .id_needs_key = false,
+                               .save_when = SaveWhen::kDictionaryMarked,
+                               .reloaded_mark = true,
+                               .stamps_machine = false};
+  return kind;
+}
 
 constexpr const char* kLedgerAccountInfo = "QXSGLAccount.AccountInfo";
 
@@ -42,7 +46,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_ACNT_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-Acnt::Acnt() : Entity(kAcntKind) {}
+Acnt::Acnt() : Entity(ClassKind()) {}
 
 const TypeInfo* Acnt::ClassInfo() {
   static const TypeInfo info = [] {

@@ -8,9 +8,12 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kAcntSetKind{.info_prog_id = "QXSCSGLAcnt.AcntInfo",
-                                  .update_prog_id = "QXSCSGLAcnt.AcntUpd",
-                                  .delete_stamps_machine = false};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{
+      .info_prog_id = "QXSCSGLAcnt.AcntInfo", .update_prog_id = "QXSCSGLAcnt.AcntUpd", .delete_stamps_machine = false};
+  return kind;
+}
 
 constexpr const char* kChartProgId = "QXCGL.AccountSet";
 
@@ -46,7 +49,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-AcntSet::AcntSet() : Collection(kAcntSetKind) {}
+AcntSet::AcntSet() : Collection(ClassKind()) {}
 
 std::shared_ptr<Acnt> AcntSet::Item(const Variant& key) {
   return std::static_pointer_cast<Acnt>(MakeElement(ReadDetail(key)));

@@ -6,10 +6,14 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kInnerClientKind{.id_key = "FInnerClientID",
-                                  .info_prog_id = "QXSCSOuterClient.InnerClientInfo",
-                                  .update_prog_id = "",  // read only: there is no Update component
-                                  .reloaded_mark = true};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FInnerClientID",
+                               .info_prog_id = "QXSCSOuterClient.InnerClientInfo",
+                               .update_prog_id = "",  // read only: there is no Update component
+                               .reloaded_mark = true};
+  return kind;
+}
 
 QXCGL_INNER_CLIENT_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -23,7 +27,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_INNER_CLIENT_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-InnerClient::InnerClient() : Entity(kInnerClientKind) {}
+InnerClient::InnerClient() : Entity(ClassKind()) {}
 
 const TypeInfo* InnerClient::ClassInfo() {
   static const TypeInfo info = [] {

@@ -7,8 +7,12 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kInnerClientSetKind{.info_prog_id = "QXSCSOuterClient.InnerClientInfo",
-                                         .item_keys = ItemKeys::kLongIntegerDouble};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{.info_prog_id = "QXSCSOuterClient.InnerClientInfo",
+                                   .item_keys = ItemKeys::kLongIntegerDouble};
+  return kind;
+}
 
 void AddOwnMember(TypeBuilder& b, std::string_view name) {
   if (name == "Item") {
@@ -20,7 +24,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-InnerClientSet::InnerClientSet() : Collection(kInnerClientSetKind) {}
+InnerClientSet::InnerClientSet() : Collection(ClassKind()) {}
 
 std::shared_ptr<InnerClient> InnerClientSet::Item(const Variant& key) {
   return std::static_pointer_cast<InnerClient>(MakeElement(ReadDetail(key)));

@@ -6,12 +6,16 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kNoteKind{.id_key = "FNoteID",
-                           .info_prog_id = "QXSGLNote.NoteInfo",
-                           .update_prog_id = "QXSGLNote.NoteUpdate",
-                           .save_when = SaveWhen::kDictionaryMarked,
-                           .reloaded_mark = true,
-                           .stamps_machine = false};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FNoteID",
+                               .info_prog_id = "QXSGLNote.NoteInfo",
+                               .update_prog_id = "QXSGLNote.NoteUpdate",
+                               .save_when = SaveWhen::kDictionaryMarked,
+                               .reloaded_mark = true,
+                               .stamps_machine = false};
+  return kind;
+}
 
 QXCGL_NOTE_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -25,7 +29,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_NOTE_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-Note::Note() : Entity(kNoteKind) {}
+Note::Note() : Entity(ClassKind()) {}
 
 const TypeInfo* Note::ClassInfo() {
   static const TypeInfo info = [] {

@@ -7,11 +7,15 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kNoteSetKind{.info_prog_id = "QXSGLNote.NoteInfo",
-                                  .update_prog_id = "QXSGLNote.NoteUpdate",
-                                  .detail_by_text = "GetDetailByName",
-                                  .text_key_name = "Name",
-                                  .delete_stamps_machine = false};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{.info_prog_id = "QXSGLNote.NoteInfo",
+                                   .update_prog_id = "QXSGLNote.NoteUpdate",
+                                   .detail_by_text = "GetDetailByName",
+                                   .text_key_name = "Name",
+                                   .delete_stamps_machine = false};
+  return kind;
+}
 
 NoteSet& Self(Object& o) { return static_cast<NoteSet&>(o); }
 
@@ -36,7 +40,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-NoteSet::NoteSet() : Collection(kNoteSetKind) {}
+NoteSet::NoteSet() : Collection(ClassKind()) {}
 
 RecordsetPtr NoteSet::get_RecordSet() {
   EnsureRecordset();

@@ -6,12 +6,16 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kOuterClientKind{.id_key = "FOuterClientID",
-                                  .info_prog_id = "QXSCSOuterClient.OuterClientInfo",
-                                  .update_prog_id = "QXSCSOuterClient.OuterClientUpdate",
-                                  .save_when = SaveWhen::kDictionaryMarked,
-                                  .reloaded_mark = true,
-                                  .stamps_machine = false};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FOuterClientID",
+                               .info_prog_id = "QXSCSOuterClient.OuterClientInfo",
+                               .update_prog_id = "QXSCSOuterClient.OuterClientUpdate",
+                               .save_when = SaveWhen::kDictionaryMarked,
+                               .reloaded_mark = true,
+                               .stamps_machine = false};
+  return kind;
+}
 
 QXCGL_OUTER_CLIENT_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -25,7 +29,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_OUTER_CLIENT_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-OuterClient::OuterClient() : Entity(kOuterClientKind) {}
+OuterClient::OuterClient() : Entity(ClassKind()) {}
 
 const TypeInfo* OuterClient::ClassInfo() {
   static const TypeInfo info = [] {

@@ -7,11 +7,15 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kOuterClientSetKind{.info_prog_id = "QXSCSOuterClient.OuterClientInfo",
-                                         .update_prog_id = "QXSCSOuterClient.OuterClientUpdate",
-                                         .item_keys = ItemKeys::kLongIntegerDouble,
-                                         .remove_keys = RemoveKeys::kLongIntegerDouble,
-                                         .delete_stamps_machine = false};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{.info_prog_id = "QXSCSOuterClient.OuterClientInfo",
+                                   .update_prog_id = "QXSCSOuterClient.OuterClientUpdate",
+                                   .item_keys = ItemKeys::kLongIntegerDouble,
+                                   .remove_keys = RemoveKeys::kLongIntegerDouble,
+                                   .delete_stamps_machine = false};
+  return kind;
+}
 
 void AddOwnMember(TypeBuilder& b, std::string_view name) {
   if (name == "Item") {
@@ -25,7 +29,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-OuterClientSet::OuterClientSet() : Collection(kOuterClientSetKind) {}
+OuterClientSet::OuterClientSet() : Collection(ClassKind()) {}
 
 std::shared_ptr<OuterClient> OuterClientSet::Item(const Variant& key) {
   return std::static_pointer_cast<OuterClient>(MakeElement(ReadDetail(key)));

@@ -6,12 +6,16 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kPayKind{.id_key = "FPayID",
-                          .info_prog_id = "QXSCSPay.PayInfo",
-                          .update_prog_id = "QXSCSPay.PayUpdate",
-                          .save_when = SaveWhen::kDictionaryMarked,
-                          .reloaded_mark = true,
-                          .stamps_machine = false};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FPayID",
+                               .info_prog_id = "QXSCSPay.PayInfo",
+                               .update_prog_id = "QXSCSPay.PayUpdate",
+                               .save_when = SaveWhen::kDictionaryMarked,
+                               .reloaded_mark = true,
+                               .stamps_machine = false};
+  return kind;
+}
 
 QXCGL_PAY_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -25,7 +29,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_PAY_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-Pay::Pay() : Entity(kPayKind) {}
+Pay::Pay() : Entity(ClassKind()) {}
 
 const TypeInfo* Pay::ClassInfo() {
   static const TypeInfo info = [] {

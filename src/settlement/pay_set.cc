@@ -7,10 +7,14 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kPaysetKind{.info_prog_id = "QXSCSPay.PayInfo",
-                                 .update_prog_id = "QXSCSPay.PayUpdate",
-                                 .remove_keys = RemoveKeys::kLongIntegerDouble,
-                                 .delete_stamps_machine = false};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{.info_prog_id = "QXSCSPay.PayInfo",
+                                   .update_prog_id = "QXSCSPay.PayUpdate",
+                                   .remove_keys = RemoveKeys::kLongIntegerDouble,
+                                   .delete_stamps_machine = false};
+  return kind;
+}
 
 void AddOwnMember(TypeBuilder& b, std::string_view name) {
   if (name == "GetPay") {
@@ -26,7 +30,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-Payset::Payset() : Collection(kPaysetKind) {}
+Payset::Payset() : Collection(ClassKind()) {}
 
 std::shared_ptr<Pay> Payset::Item(const Variant& key) {
   return std::static_pointer_cast<Pay>(MakeElement(ReadDetail(key)));

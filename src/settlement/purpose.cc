@@ -6,12 +6,16 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kPurposeKind{.id_key = "FPurposeID",
-                              .info_prog_id = "QXSCSPurpose.PurposeInfo",
-                              .update_prog_id = "QXSCSPurpose.PurposeUpdate",
-                              .save_when = SaveWhen::kDictionaryMarked,
-                              .reloaded_mark = true,
-                              .stamps_machine = false};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FPurposeID",
+                               .info_prog_id = "QXSCSPurpose.PurposeInfo",
+                               .update_prog_id = "QXSCSPurpose.PurposeUpdate",
+                               .save_when = SaveWhen::kDictionaryMarked,
+                               .reloaded_mark = true,
+                               .stamps_machine = false};
+  return kind;
+}
 
 QXCGL_PURPOSE_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -25,7 +29,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_PURPOSE_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-Purpose::Purpose() : Entity(kPurposeKind) {}
+Purpose::Purpose() : Entity(ClassKind()) {}
 
 const TypeInfo* Purpose::ClassInfo() {
   static const TypeInfo info = [] {

@@ -7,11 +7,15 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kPurposeSetKind{.info_prog_id = "QXSCSPurpose.PurposeInfo",
-                                     .update_prog_id = "QXSCSPurpose.PurposeUpdate",
-                                     .item_keys = ItemKeys::kLongIntegerDouble,
-                                     .remove_keys = RemoveKeys::kLongIntegerDouble,
-                                     .delete_stamps_machine = false};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{.info_prog_id = "QXSCSPurpose.PurposeInfo",
+                                   .update_prog_id = "QXSCSPurpose.PurposeUpdate",
+                                   .item_keys = ItemKeys::kLongIntegerDouble,
+                                   .remove_keys = RemoveKeys::kLongIntegerDouble,
+                                   .delete_stamps_machine = false};
+  return kind;
+}
 
 void AddOwnMember(TypeBuilder& b, std::string_view name) {
   if (name == "GetPurpose") {
@@ -27,7 +31,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-PurposeSet::PurposeSet() : Collection(kPurposeSetKind) {}
+PurposeSet::PurposeSet() : Collection(ClassKind()) {}
 
 std::shared_ptr<Purpose> PurposeSet::Item(const Variant& key) {
   return std::static_pointer_cast<Purpose>(MakeElement(ReadDetail(key)));

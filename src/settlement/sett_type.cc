@@ -8,11 +8,15 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kSettTypeKind{.id_key = "FItemID",
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FItemID",
                                .info_prog_id = "QXSGLSettType.SettTypeInfo",
                                .update_prog_id = "QXSGLSettType.SettTypeUpdate",
                                .save_when = SaveWhen::kDictionaryMarked,
                                .reloaded_mark = true};
+  return kind;
+}
 
 constexpr const char* kChartProgId = "QXCGL.AccountSet";
 
@@ -28,7 +32,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_SETT_TYPE_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-SettType::SettType() : Entity(kSettTypeKind) {}
+SettType::SettType() : Entity(ClassKind()) {}
 
 const TypeInfo* SettType::ClassInfo() {
   static const TypeInfo info = [] {

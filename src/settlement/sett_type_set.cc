@@ -7,8 +7,12 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kSettTypeSetKind{.info_prog_id = "QXSGLSettType.SettTypeInfo",
-                                      .update_prog_id = "QXSGLSettType.SettTypeUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{.info_prog_id = "QXSGLSettType.SettTypeInfo",
+                                   .update_prog_id = "QXSGLSettType.SettTypeUpdate"};
+  return kind;
+}
 
 void AddOwnMember(TypeBuilder& b, std::string_view name) {
   if (name == "Item") {
@@ -22,7 +26,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-SettTypeSet::SettTypeSet() : Collection(kSettTypeSetKind) {}
+SettTypeSet::SettTypeSet() : Collection(ClassKind()) {}
 
 std::shared_ptr<SettType> SettTypeSet::Item(const Variant& key) {
   return std::static_pointer_cast<SettType>(MakeElement(ReadDetail(key)));

@@ -11,19 +11,23 @@ namespace {
 // SubMes.Refresh asks the offline state of the accounts' table.
 constexpr int32_t kSubMesDetailTable = 105;
 
-const EntityKind kSubMesKind{.id_key = "FItemID",
-                             .info_prog_id = settlement::kItemInfo,
-                             .update_prog_id = settlement::kItemUpdate,
-                             .offline_table = kSubMesDetailTable,
-                             .local_prog_id = settlement::kItemLocal,
-                             .id_needs_key = false,
-                             .save_when = SaveWhen::kDictionaryMarked,
-                             .reloaded_mark = true,
-                             .detail_method = "GetSubMesDetail",
-                             .update_method = "UpdateSubMes",
-                             .create_method = "CreateSubMes",
-                             .create_scope_key = "FTypeID",
-                             .update_scope_key = "FTypeID"};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FItemID",
+                               .info_prog_id = settlement::kItemInfo,
+                               .update_prog_id = settlement::kItemUpdate,
+                               .offline_table = kSubMesDetailTable,
+                               .local_prog_id = settlement::kItemLocal,
+                               .id_needs_key = false,
+                               .save_when = SaveWhen::kDictionaryMarked,
+                               .reloaded_mark = true,
+                               .detail_method = "GetSubMesDetail",
+                               .update_method = "UpdateSubMes",
+                               .create_method = "CreateSubMes",
+                               .create_scope_key = "FTypeID",
+                               .update_scope_key = "FTypeID"};
+  return kind;
+}
 
 QXCGL_SUB_MES_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -37,7 +41,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_SUB_MES_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-SubMes::SubMes() : Entity(kSubMesKind) {}
+SubMes::SubMes() : Entity(ClassKind()) {}
 
 DictionaryPtr SubMes::FetchRecord() {
   ObjectPtr reader = CreateReader();

@@ -9,10 +9,14 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kSubMesSetKind{.offline_table = settlement::kSubMesListTable,
-                                    .info_prog_id = settlement::kItemInfo,
-                                    .local_prog_id = settlement::kItemLocal,
-                                    .update_prog_id = settlement::kItemUpdate};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{.offline_table = settlement::kSubMesListTable,
+                                   .info_prog_id = settlement::kItemInfo,
+                                   .local_prog_id = settlement::kItemLocal,
+                                   .update_prog_id = settlement::kItemUpdate};
+  return kind;
+}
 
 SubMesSet& Self(Object& o) { return static_cast<SubMesSet&>(o); }
 Variant None() { return Variant(); }
@@ -52,7 +56,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-SubMesSet::SubMesSet() : Collection(kSubMesSetKind) {}
+SubMesSet::SubMesSet() : Collection(ClassKind()) {}
 
 bool SubMesSet::TypeKnown() const {
   auto types = SubMesTypeSet::New();

@@ -12,10 +12,14 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kSubMesTypeSetKind{.offline_table = settlement::kSubMesTypeTable,
-                                        .info_prog_id = settlement::kItemInfo,
-                                        .local_prog_id = settlement::kItemLocal,
-                                        .update_prog_id = settlement::kItemUpdate};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{.offline_table = settlement::kSubMesTypeTable,
+                                   .info_prog_id = settlement::kItemInfo,
+                                   .local_prog_id = settlement::kItemLocal,
+                                   .update_prog_id = settlement::kItemUpdate};
+  return kind;
+}
 
 SubMesTypeSet& Self(Object& o) { return static_cast<SubMesTypeSet&>(o); }
 
@@ -53,7 +57,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-SubMesTypeSet::SubMesTypeSet() : Collection(kSubMesTypeSetKind) {}
+SubMesTypeSet::SubMesTypeSet() : Collection(ClassKind()) {}
 
 RecordsetPtr SubMesTypeSet::FetchList(const ObjectPtr& component, bool) {
   Variant filter(get_Filter());

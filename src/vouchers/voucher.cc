@@ -20,12 +20,16 @@ constexpr const char* kBillInfoKey = "BillInfo";
 // cleared before an update.
 constexpr int32_t kClearCashFlow = 3;
 
-const EntityKind kVoucherKind{.id_key = "FVoucherID",
-                              .info_prog_id = kInfoProgId,
-                              .update_prog_id = kUpdateProgId,
-                              .id_needs_key = false,
-                              .reloaded_mark = true,
-                              .refresh_constructs = true};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FVoucherID",
+                               .info_prog_id = kInfoProgId,
+                               .update_prog_id = kUpdateProgId,
+                               .id_needs_key = false,
+                               .reloaded_mark = true,
+                               .refresh_constructs = true};
+  return kind;
+}
 
 QXCGL_VOUCHER_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -129,7 +133,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_VOUCHER_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-Voucher::Voucher() : Entity(kVoucherKind) {}
+Voucher::Voucher() : Entity(ClassKind()) {}
 
 const TypeInfo* Voucher::ClassInfo() {
   static const TypeInfo info = [] {

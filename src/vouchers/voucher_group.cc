@@ -6,12 +6,16 @@
 namespace qxcgl {
 namespace {
 
-const EntityKind kVoucherGroupKind{.id_key = "FGroupID",
-                                   .info_prog_id = "QXSGLVoucherGroup.VoucherGroupInfo",
-                                   .update_prog_id = "QXSGLVoucherGroup.VoucherGroupUpdate",
-                                   .id_needs_key = false,
-                                   .save_when = SaveWhen::kDictionaryMarked,
-                                   .reloaded_mark = true};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FGroupID",
+                               .info_prog_id = "QXSGLVoucherGroup.VoucherGroupInfo",
+                               .update_prog_id = "QXSGLVoucherGroup.VoucherGroupUpdate",
+                               .id_needs_key = false,
+                               .save_when = SaveWhen::kDictionaryMarked,
+                               .reloaded_mark = true};
+  return kind;
+}
 
 QXCGL_VOUCHER_GROUP_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -25,7 +29,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_VOUCHER_GROUP_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-VoucherGroup::VoucherGroup() : Entity(kVoucherGroupKind) {}
+VoucherGroup::VoucherGroup() : Entity(ClassKind()) {}
 
 const TypeInfo* VoucherGroup::ClassInfo() {
   static const TypeInfo info = [] {

@@ -8,8 +8,11 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kVoucherGroupSetKind{0, "QXSGLVoucherGroup.VoucherGroupInfo", "",
-                                          "QXSGLVoucherGroup.VoucherGroupUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{0, "QXSGLVoucherGroup.VoucherGroupInfo", "", "QXSGLVoucherGroup.VoucherGroupUpdate"};
+  return kind;
+}
 
 VoucherGroupSet& Self(Object& o) { return static_cast<VoucherGroupSet&>(o); }
 
@@ -40,7 +43,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-VoucherGroupSet::VoucherGroupSet() : Collection(kVoucherGroupSetKind) {}
+VoucherGroupSet::VoucherGroupSet() : Collection(ClassKind()) {}
 
 std::shared_ptr<VoucherGroup> VoucherGroupSet::Item(const Variant& key) {
   return std::static_pointer_cast<VoucherGroup>(MakeElement(ReadDetail(key)));

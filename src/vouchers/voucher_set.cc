@@ -8,7 +8,11 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kVoucherSetKind{0, "QXSGLVoucher.VoucherInfo", "", "QXSGLVoucher.VoucherUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{0, "QXSGLVoucher.VoucherInfo", "", "QXSGLVoucher.VoucherUpdate"};
+  return kind;
+}
 
 VoucherSet& Self(Object& o) { return static_cast<VoucherSet&>(o); }
 Variant None() { return Variant(); }
@@ -20,7 +24,7 @@ Variant TextOrEmpty(const Variant& v) { return Variant(v.IsMissing() ? std::stri
 
 }  // namespace
 
-VoucherSet::VoucherSet() : Collection(kVoucherSetKind) {}
+VoucherSet::VoucherSet() : Collection(ClassKind()) {}
 
 std::shared_ptr<Voucher> VoucherSet::Item(const Variant& key, const Variant& year, const Variant& period,
                                           const Variant& group, const Variant& number, bool show_deleted) {

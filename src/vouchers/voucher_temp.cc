@@ -9,15 +9,18 @@
 namespace qxcgl {
 namespace {
 
-
-const EntityKind kVoucherTempKind{.id_key = "FVoucherTempID",
-                                  .info_prog_id = "QXSGLVoucherTemp.VoucherTempInfo",
-                                  .update_prog_id = "QXSGLVoucherTemp.VoucherTempUpdate",
-                                  .id_needs_key = false,
-                                  .reloaded_mark = true,
-                                  .refresh_constructs = true,
-                                  .baseline_copy = true,
-                                  .stamps_machine = false};
+// This class's kind, made at its first use.
+const EntityKind& ClassKind() {
+  static const EntityKind kind{.id_key = "FVoucherTempID",
+                               .info_prog_id = "QXSGLVoucherTemp.VoucherTempInfo",
+                               .update_prog_id = "QXSGLVoucherTemp.VoucherTempUpdate",
+                               .id_needs_key = false,
+                               .reloaded_mark = true,
+                               .refresh_constructs = true,
+                               .baseline_copy = true,
+                               .stamps_machine = false};
+  return kind;
+}
 
 QXCGL_VOUCHER_TEMP_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ROW, QXCGL_IGNORE)
 
@@ -47,7 +50,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 QXCGL_VOUCHER_TEMP_MEMBERS(QXCGL_IGNORE, QXCGL_FIELD_ACCESSORS, QXCGL_IGNORE)
 #undef QXCGL_CLASS
 
-VoucherTemp::VoucherTemp() : Entity(kVoucherTempKind) {}
+VoucherTemp::VoucherTemp() : Entity(ClassKind()) {}
 
 const TypeInfo* VoucherTemp::ClassInfo() {
   static const TypeInfo info = [] {

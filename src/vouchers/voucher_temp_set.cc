@@ -8,8 +8,11 @@
 namespace qxcgl {
 namespace {
 
-const CollectionKind kVoucherTempSetKind{0, "QXSGLVoucherTemp.VoucherTempInfo", "",
-                                         "QXSGLVoucherTemp.VoucherTempUpdate"};
+// This class's kind, made at its first use.
+const CollectionKind& ClassKind() {
+  static const CollectionKind kind{0, "QXSGLVoucherTemp.VoucherTempInfo", "", "QXSGLVoucherTemp.VoucherTempUpdate"};
+  return kind;
+}
 
 VoucherTempSet& Self(Object& o) { return static_cast<VoucherTempSet&>(o); }
 
@@ -46,7 +49,7 @@ void AddOwnMember(TypeBuilder& b, std::string_view name) {
 
 }  // namespace
 
-VoucherTempSet::VoucherTempSet() : Collection(kVoucherTempSetKind) {}
+VoucherTempSet::VoucherTempSet() : Collection(ClassKind()) {}
 
 RecordsetPtr VoucherTempSet::FetchList(const ObjectPtr& component, bool) {
   Variant filter(get_Filter()), sort(get_Sort());
