@@ -1,5 +1,6 @@
 #include "os/registry.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "os/env.h"
@@ -70,6 +71,14 @@ int32_t Registry::SetValue(int32_t key, std::string_view value_name, uint32_t ty
   if (path == nullptr) return kRegInvalidHandle;
   if (IsVolatile(*path)) {
     volatile_.SetValue(*path, value_name, type, data);
+    return kRegOk;
+  }
+  // A value stored as it already is changes nothing, so the store is neither
+  // locked nor written: the check reads the store as it is now, as Update
+  // would.
+  const RegistryTree stored = store_->Load();
+  if (const RegistryValue* held = stored.FindValue(*path, value_name);
+      held != nullptr && held->type == type && std::ranges::equal(held->data, data)) {
     return kRegOk;
   }
   // An open persistent key that is no longer stored (its file was damaged and
