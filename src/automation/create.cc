@@ -9,11 +9,22 @@
 namespace qxcgl {
 namespace {
 
+// A hash of text that ignores the case of ASCII letters, as ProgIDs do.
+uint32_t NoCaseHash(std::string_view text) {
+  uint32_t hash = 2166136261u;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
 struct Entry {
   std::string prog_id;
   ObjectFactory factory;
   const TypeInfo* info = nullptr;
   const TypeInfo* (*describe)() = nullptr;  // makes info when first asked for
+  uint32_t hash = NoCaseHash(prog_id);
 
   const TypeInfo* Info() {
     if (info == nullptr && describe != nullptr) info = describe();
@@ -26,8 +37,9 @@ struct Registry {
   std::vector<Entry> entries;  // registration order
 
   Entry* Find(std::string_view prog_id) {
+    const uint32_t hash = NoCaseHash(prog_id);
     auto it = std::find_if(entries.begin(), entries.end(),
-                           [&](const Entry& e) { return EqualsNoCase(e.prog_id, prog_id); });
+                           [&](const Entry& e) { return e.hash == hash && EqualsNoCase(e.prog_id, prog_id); });
     return it == entries.end() ? nullptr : &*it;
   }
 };
