@@ -66,8 +66,6 @@ int main(int argc, char** argv) {
   // process, so the command reports it and the ledger's transaction is
   // rolled back like any failed write.
   std::signal(SIGXFSZ, SIG_IGN);
-  // Output goes through the streams only; unsynchronised they buffer it.
-  std::ios::sync_with_stdio(false);
   cli::StandardOutput out;
   const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
   const std::string failure = out.Failure();
