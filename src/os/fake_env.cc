@@ -7,9 +7,9 @@ namespace {
 
 class MemoryStore : public RegistryStore {
  public:
-  RegistryTree Load() override {
+  std::shared_ptr<const RegistryTree> Load() override {
     std::lock_guard lock(mu_);
-    return tree_;
+    return std::make_shared<const RegistryTree>(tree_);
   }
   int32_t Update(const std::function<bool(RegistryTree&)>& change) override {
     std::lock_guard lock(mu_);

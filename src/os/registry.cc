@@ -50,7 +50,7 @@ int32_t Registry::CreateKey(int32_t parent, std::string_view name, bool persist,
     if (IsVolatile(*parent_path)) {
       if (persist) return kRegChildMustBeVolatile;
       volatile_.AddKey(path);
-    } else if (!store_->Load().HasKey(path)) {
+    } else if (!store_->Load()->HasKey(path)) {
       if (!persist) {
         volatile_.AddKey(path);
       } else if (const int32_t code = store_->Update(
@@ -76,8 +76,8 @@ int32_t Registry::SetValue(int32_t key, std::string_view value_name, uint32_t ty
   // A value stored as it already is changes nothing, so the store is neither
   // locked nor written: the check reads the store as it is now, as Update
   // would.
-  const RegistryTree stored = store_->Load();
-  if (const RegistryValue* held = stored.FindValue(*path, value_name);
+  const std::shared_ptr<const RegistryTree> stored = store_->Load();
+  if (const RegistryValue* held = stored->FindValue(*path, value_name);
       held != nullptr && held->type == type && std::ranges::equal(held->data, data)) {
     return kRegOk;
   }
@@ -95,11 +95,11 @@ int32_t Registry::QueryValue(int32_t key, std::string_view value_name, uint32_t*
   std::lock_guard lock(mu_);
   const KeyPath* path = Resolve(key);
   if (path == nullptr) return kRegInvalidHandle;
-  RegistryTree stored;
+  std::shared_ptr<const RegistryTree> stored;
   const RegistryTree* tree = &volatile_;
   if (!IsVolatile(*path)) {
     stored = store_->Load();
-    tree = &stored;
+    tree = stored.get();
   }
   const RegistryValue* value = tree->FindValue(*path, value_name);
   if (value == nullptr) return kRegNotFound;

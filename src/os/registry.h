@@ -22,7 +22,8 @@ class RegistryStore {
  public:
   virtual ~RegistryStore() = default;
   // The tree as stored now; the empty tree when nothing usable is stored.
-  virtual RegistryTree Load() = 0;
+  // Shared, not copied: a later change of the store makes a new tree.
+  virtual std::shared_ptr<const RegistryTree> Load() = 0;
   // Applies `change` to the current tree with exclusive access and stores the
   // result when `change` returns true (it reports whether anything changed).
   // Returns kRegOk or the result code of the failure; on failure the stored

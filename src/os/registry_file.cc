@@ -26,16 +26,16 @@ bool RegistryFile::Identity::operator==(const Identity& other) const {
          changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
 }
 
-RegistryTree RegistryFile::Load() {
+std::shared_ptr<const RegistryTree> RegistryFile::Load() {
   struct stat info;
   if (path_.empty() || ::stat(path_.c_str(), &info) != 0) {
     read_.reset();
-    return RegistryTree();
+    return std::make_shared<const RegistryTree>();
   }
   const Identity now{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
   if (read_ != now) {
-    RegistryTree tree;
-    ReadTree(path_, &tree);
+    auto tree = std::make_shared<RegistryTree>();
+    ReadTree(path_, tree.get());
     tree_ = std::move(tree);
     read_ = now;
   }

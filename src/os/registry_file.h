@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,7 +29,7 @@ class RegistryFile : public RegistryStore {
   // The tree as the file holds it, read again only when the file is not
   // the one read last (writers replace it whole, so a change is a new
   // file, or at least a new modification time or size).
-  RegistryTree Load() override;
+  std::shared_ptr<const RegistryTree> Load() override;
   int32_t Update(const std::function<bool(RegistryTree&)>& change) override;
 
  private:
@@ -44,7 +45,7 @@ class RegistryFile : public RegistryStore {
 
   const std::string path_;
   std::optional<Identity> read_;  // the file that `tree_` was read from
-  RegistryTree tree_;
+  std::shared_ptr<const RegistryTree> tree_ = std::make_shared<const RegistryTree>();
 };
 
 }  // namespace qxcgl::os

@@ -28,7 +28,7 @@ using testing::Text;
 class RegistryFileTest : public ::testing::Test {
  protected:
   std::unique_ptr<Env> NewEnv() { return NewLinuxEnv({.registry_path = path_}); }
-  RegistryTree Stored() { return RegistryFile(path_).Load(); }
+  RegistryTree Stored() { return *RegistryFile(path_).Load(); }
   void Overwrite(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
 
   const testing::TempDir dir_;

@@ -35,10 +35,10 @@ constexpr std::string_view kSourceVersionSetting = "source row version";
 
 [[noreturn]] void LocalError(std::string text) { Raise(err::kInvalidCall, std::move(text)); }
 
+// Looks the table up in the schema SQLite holds in memory rather than
+// scanning sqlite_master: the pragma has a row for each column of the table.
 bool HasMarksTable(store::Connection& connection) {
-  std::unique_ptr<store::Statement> stmt = connection.Prepare(
-      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 't_OfflineMark'");
-  return stmt->Step() && stmt->Column(0) == Variant(1);
+  return connection.Prepare("PRAGMA main.table_info('t_OfflineMark')")->Step();
 }
 
 std::unique_ptr<store::Connection> OpenExisting(const std::string& path) {
