@@ -34,9 +34,15 @@ ParamInfo OptRef(std::string name, VT type) { return {std::move(name), type, tru
 
 // ---- TypeInfo ---------------------------------------------------------------
 
+// Names of another length are passed over before the case-blind comparison:
+// most members differ in length, and a type has many.
+static bool SameName(const std::string& member, std::string_view name) {
+  return member.size() == name.size() && EqualsNoCase(member, name);
+}
+
 const MemberInfo* TypeInfo::Find(std::string_view name, CallKind kind) const {
   for (const MemberInfo& m : members)
-    if (m.kind == kind && EqualsNoCase(m.name, name)) return &m;
+    if (m.kind == kind && SameName(m.name, name)) return &m;
   return nullptr;
 }
 
@@ -59,7 +65,7 @@ TypeBuilder& TypeBuilder::Add(std::string name, CallKind kind, VT result, Member
                               std::vector<ParamInfo> params) {
   int32_t dispid = 0;
   auto same = std::find_if(info_.members.begin(), info_.members.end(),
-                           [&](const MemberInfo& m) { return EqualsNoCase(m.name, name); });
+                           [&](const MemberInfo& m) { return SameName(m.name, name); });
   if (same != info_.members.end()) {
     dispid = same->dispid;
   } else {
