@@ -56,7 +56,7 @@ CppType<t> FromVariant(const Variant& v) {
 class BagObject : public LibraryObject {
  public:
   // The property bag; Nothing until the object is built over a record.
-  std::shared_ptr<Properties> get_Properties() const { return bag_; }
+  std::shared_ptr<Properties> get_Properties() const;
   // Reads a field row: the stored value in the field's type, or its default.
   Variant ReadField(const FieldDesc& field) const;
   // Writes a field row, applying its write rule.
@@ -70,11 +70,20 @@ class BagObject : public LibraryObject {
   void NewBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark);
   // Re-initialises the bag in place. Raises 91 before the first NewBag.
   void ResetBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark);
+  // NewBag(dict, false, nullptr, modified_mark) made when the bag is first
+  // used rather than now, so that an object only passed along costs no bag.
+  // Nothing else may change dict meanwhile.
+  void NewBagWhenUsed(DictionaryPtr dict, bool modified_mark);
   // Raises 91 before the first NewBag.
   Properties& bag() const;
 
  private:
-  std::shared_ptr<Properties> bag_;
+  // Makes the bag NewBagWhenUsed left pending, if any.
+  void MakePendingBag() const;
+
+  mutable std::shared_ptr<Properties> bag_;
+  mutable DictionaryPtr pending_record_;  // the record of the bag to make
+  mutable bool pending_mark_ = false;
 };
 
 // The transaction context an object was given (ISetXactContext); held and
@@ -162,6 +171,10 @@ class Entity : public BagObject, public TransactionContextHolder {
   // The record is kept as the baseline and never changed; a new bag works on
   // a deep copy with a new change flag.
   void Construct(const DictionaryPtr& dict, const ObjectPtr& xa);
+  // Construct over a row that nothing else holds or changes (a list's
+  // record): the bag is made when first used, so an element that is only
+  // passed along costs no copy of its record.
+  void ConstructFromRow(const DictionaryPtr& row, const ObjectPtr& xa);
   // Re-reads the stored record (nothing for an unsaved one): from the
   // server, or from the source the kind chooses (EntityKind::offline_table).
   virtual void Refresh();
@@ -201,6 +214,10 @@ class Entity : public BagObject, public TransactionContextHolder {
   void set_baseline(DictionaryPtr record) { baseline_ = std::move(record); }
 
  private:
+  // The rest of Construct once the bag is set: the identifier, the context
+  // and the kind's own part.
+  void TakeRecord(const DictionaryPtr& dict, const ObjectPtr& xa);
+
   const EntityKind& kind_;
   DictionaryPtr baseline_;
   int32_t id_ = 0;

@@ -82,7 +82,7 @@ std::shared_ptr<Entity> Collection::MakeElement(const DictionaryPtr& record) con
 
 ObjectPtr Collection::RowElement(const DictionaryPtr& row, const ObjectPtr& xa) const {
   std::shared_ptr<Entity> e = NewElement();
-  Required(e).Construct(row, xa);
+  Required(e).ConstructFromRow(row, xa);
   return e;
 }
 

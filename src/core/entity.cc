@@ -27,6 +27,16 @@ bool Entity::get_Modified() const { return bag().get_ChangeFlag()->get_Modified(
 void Entity::Construct(const DictionaryPtr& dict, const ObjectPtr& xa) {
   baseline_ = kind_.baseline_copy && dict ? DeepCopyDictionary(dict) : dict;
   NewBag(dict, false, nullptr, kind_.constructed_mark);
+  TakeRecord(dict, xa);
+}
+
+void Entity::ConstructFromRow(const DictionaryPtr& row, const ObjectPtr& xa) {
+  baseline_ = kind_.baseline_copy && row ? DeepCopyDictionary(row) : row;
+  NewBagWhenUsed(row, kind_.constructed_mark);
+  TakeRecord(row, xa);
+}
+
+void Entity::TakeRecord(const DictionaryPtr& dict, const ObjectPtr& xa) {
   if (dict) {
     Variant id;
     if (dict->Lookup(kind_.id_key, &id))

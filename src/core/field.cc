@@ -120,13 +120,40 @@ void BagObject::NewBag(const DictionaryPtr& dict, bool share, std::shared_ptr<Ch
   auto bag = std::make_shared<Properties>();
   bag->Init(dict, share, std::move(flag), modified_mark);
   bag_ = std::move(bag);
+  pending_record_.reset();
+}
+
+void BagObject::NewBagWhenUsed(DictionaryPtr dict, bool modified_mark) {
+  if (!dict) {
+    NewBag(dict, false, nullptr, modified_mark);
+    return;
+  }
+  bag_.reset();
+  pending_record_ = std::move(dict);
+  pending_mark_ = modified_mark;
+}
+
+void BagObject::MakePendingBag() const {
+  if (!pending_record_) return;
+  auto bag = std::make_shared<Properties>();
+  bag->Init(pending_record_, false, nullptr, pending_mark_);
+  bag_ = std::move(bag);
+  pending_record_.reset();
+}
+
+std::shared_ptr<Properties> BagObject::get_Properties() const {
+  MakePendingBag();
+  return bag_;
 }
 
 void BagObject::ResetBag(const DictionaryPtr& dict, bool share, std::shared_ptr<ChangeFlag> flag, bool modified_mark) {
   bag().Init(dict, share, std::move(flag), modified_mark);
 }
 
-Properties& BagObject::bag() const { return Required(bag_); }
+Properties& BagObject::bag() const {
+  MakePendingBag();
+  return Required(bag_);
+}
 
 Variant BagObject::ReadField(const FieldDesc& field) const {
   Properties& props = bag();

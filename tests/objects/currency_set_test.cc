@@ -36,6 +36,29 @@ TEST_F(CurrencyTest, RefreshCallsGetListWithFourArgumentsOnTheChosenSource) {
   EXPECT_EQ(currency_info_->CallsTo("GetList").size(), 2u);
 }
 
+// Elements of a walk are built over their rows as the walk goes, and their
+// bags at first use: each keeps its own row and its own changes whenever
+// its bag is first reached.
+TEST_F(CurrencyTest, ElementsOfAWalkKeepTheirOwnRowsAndChanges) {
+  std::vector<std::shared_ptr<Currencyx>> elements;
+  for (const Variant& v : Each(Variant(std::make_shared<CurrencySet>()))) elements.push_back(ObjectAs<Currencyx>(v));
+  ASSERT_EQ(elements.size(), 2u);
+  Currencyx& rmb = *elements[0];
+  Currencyx& usd = *elements[1];
+
+  EXPECT_FALSE(rmb.get_Properties()->get_Modified());
+  EXPECT_FALSE(rmb.get_Modified());
+  rmb.put_Name("元");
+  EXPECT_EQ(rmb.get_Name(), "元");
+  EXPECT_TRUE(rmb.get_Modified());
+  EXPECT_EQ(usd.get_Name(), "美元");
+  EXPECT_EQ(usd.get_Properties()->GetValue("FNumber"), Variant("USD"));
+
+  rmb.CancelChanges();
+  EXPECT_EQ(rmb.get_Name(), "人民币");
+  EXPECT_EQ(rmb.get_Properties(), rmb.get_Properties());
+}
+
 TEST_F(CurrencyTest, ItemReadsOneRecordByIdentifierOrCode) {
   CurrencySet set;
   std::shared_ptr<Currencyx> usd = set.Item(Variant("USD"));
