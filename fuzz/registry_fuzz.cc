@@ -79,7 +79,7 @@ void CheckFile(std::string_view text) {
   const RegistryParse result = ParseRegistry(text, &parsed);
   const std::string& path = FilePath();
   WriteText(path, text);
-  Check(RegistryFile(path).Load().keys() == parsed.keys(), "Load gives the parsed tree, or the empty tree");
+  Check(RegistryFile(path).Load()->keys() == parsed.keys(), "Load gives the parsed tree, or the empty tree");
 
   const KeyPath key = {"Fuzz"};
   const int32_t status = RegistryFile(path).Update([&](RegistryTree& tree) {

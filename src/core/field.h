@@ -131,25 +131,25 @@ void AddFieldMembers(TypeBuilder& builder, const FieldDesc& field);
 //   QXCGL_FIELD_MEMBERS adds its members to a TypeBuilder named `b`
 //   QXCGL_FIELD_ACCESSORS defines the typed accessors of class QXCGL_CLASS
 #define QXCGL_FIELD_DESC(name) Field_##name()
-#define QXCGL_FIELD_ROW(name, key, type, absent, access, ...)                                        \
-  static const ::qxcgl::FieldDesc& QXCGL_FIELD_DESC(name) {                                           \
+#define QXCGL_FIELD_ROW(name, key, type, absent, access, ...)                                            \
+  static const ::qxcgl::FieldDesc& QXCGL_FIELD_DESC(name) {                                              \
     static const ::qxcgl::FieldDesc desc{#name, key, ::qxcgl::VT::type, absent, ::qxcgl::Access::access, \
-                                         {__VA_ARGS__}};                                               \
-    return desc;                                                                                     \
+                                         {__VA_ARGS__}};                                                 \
+    return desc;                                                                                         \
   }
 #define QXCGL_FIELD_MEMBERS(name, ...) ::qxcgl::AddFieldMembers(b, QXCGL_FIELD_DESC(name));
 #define QXCGL_FIELD_ACCESSORS(name, key, type, absent, access, ...) QXCGL_DEFINE_##access(name, type)
-#define QXCGL_DEFINE_Get(name, type)                                          \
-  ::qxcgl::CppType<::qxcgl::VT::type> QXCGL_CLASS::get_##name() const {        \
+#define QXCGL_DEFINE_Get(name, type)                                                   \
+  ::qxcgl::CppType<::qxcgl::VT::type> QXCGL_CLASS::get_##name() const {                \
     return ::qxcgl::FromVariant<::qxcgl::VT::type>(ReadField(QXCGL_FIELD_DESC(name))); \
   }
-#define QXCGL_DEFINE_Let(name, type)                                                          \
-  void QXCGL_CLASS::put_##name(const ::qxcgl::CppType<::qxcgl::VT::type>& value) {            \
-    WriteField(QXCGL_FIELD_DESC(name), ::qxcgl::Variant(value));                          \
+#define QXCGL_DEFINE_Let(name, type)                                               \
+  void QXCGL_CLASS::put_##name(const ::qxcgl::CppType<::qxcgl::VT::type>& value) { \
+    WriteField(QXCGL_FIELD_DESC(name), ::qxcgl::Variant(value));                   \
   }
-#define QXCGL_DEFINE_Set(name, type)                                             \
-  void QXCGL_CLASS::putref_##name(::qxcgl::ObjectPtr value) {                     \
-    SetFieldObject(QXCGL_FIELD_DESC(name), std::move(value));                 \
+#define QXCGL_DEFINE_Set(name, type)                          \
+  void QXCGL_CLASS::putref_##name(::qxcgl::ObjectPtr value) { \
+    SetFieldObject(QXCGL_FIELD_DESC(name), std::move(value)); \
   }
 #define QXCGL_DEFINE_GetLet(name, type) QXCGL_DEFINE_Get(name, type) QXCGL_DEFINE_Let(name, type)
 #define QXCGL_DEFINE_LetGet(name, type) QXCGL_DEFINE_Get(name, type) QXCGL_DEFINE_Let(name, type)
