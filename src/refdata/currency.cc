@@ -7,9 +7,9 @@
 namespace qxcgl {
 namespace {
 
-// Reads follow the offline state of table 120, and the dictionary's
-// modified mark decides whether SaveChanges sends anything.
-// This class's kind, made at its first use.
+// This class's kind, made at its first use. Reads follow the offline state
+// of table 120, and the dictionary's modified mark decides whether
+// SaveChanges sends anything.
 const EntityKind& ClassKind() {
   static const EntityKind kind{.id_key = "FCurrencyID",
                                .info_prog_id = "QXSGLCurrency.CurrencyInfo",
