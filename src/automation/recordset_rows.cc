@@ -37,11 +37,14 @@ enum Tag : uint8_t {
 };
 
 void PutVarint(std::string& out, uint64_t v) {
+  char bytes[10];
+  size_t size = 0;
   while (v >= 0x80) {
-    out.push_back(static_cast<char>(v | 0x80));
+    bytes[size++] = static_cast<char>(v | 0x80);
     v >>= 7;
   }
-  out.push_back(static_cast<char>(v));
+  bytes[size++] = static_cast<char>(v);
+  out.append(bytes, size);
 }
 
 void PutSigned(std::string& out, int64_t v) {
