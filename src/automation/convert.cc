@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <variant>
@@ -321,6 +322,23 @@ std::string CStr(const Variant& v) {
 
 Variant ChangeType(const Variant& v, VT t) {
   if (t == VT::Variant || v.type() == t) return v;
+  if (v.type() == VT::Long) {
+    // The usual conversions of a whole number, without the general reading
+    // of a number: every typed column of every listed row stored as an
+    // integer comes this way.
+    const int32_t whole = v.AsLong();
+    switch (t) {
+      case VT::Boolean:
+        return Variant(whole != 0);
+      case VT::Integer:
+        if (whole >= INT16_MIN && whole <= INT16_MAX) return Variant(static_cast<int16_t>(whole));
+        break;
+      case VT::Double:
+        return Variant(static_cast<double>(whole));
+      default:
+        break;
+    }
+  }
   switch (t) {
     case VT::Boolean:
       return CBool(v);

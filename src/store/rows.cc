@@ -1,6 +1,5 @@
 #include "store/rows.h"
 
-#include <cstdint>
 #include <memory>
 
 #include "qxcgl/convert.h"
@@ -74,23 +73,6 @@ Currency StoredAmount(const Variant& stored) {
 
 Variant ReadAs(Variant stored, VT type) {
   if (type == VT::Variant || stored.IsNull() || stored.type() == type) return stored;
-  if (stored.type() == VT::Long) {
-    // The usual conversions of a stored whole number, as ChangeType makes
-    // them, without its general dispatch: they run for every typed column
-    // of every row listed.
-    const int32_t whole = stored.AsLong();
-    switch (type) {
-      case VT::Boolean:
-        return Variant(whole != 0);
-      case VT::Integer:
-        if (whole >= INT16_MIN && whole <= INT16_MAX) return Variant(static_cast<int16_t>(whole));
-        break;
-      case VT::Double:
-        return Variant(static_cast<double>(whole));
-      default:
-        break;
-    }
-  }
   return type == VT::Currency ? Variant(StoredAmount(stored)) : ChangeType(stored, type);
 }
 

@@ -332,6 +332,24 @@ TEST(ConvertTest, NamedConversionsAgreeWithChangeType) {
   EXPECT_EQ(CDate(Str("2005-03-01")), Date{38412});
 }
 
+// A Long goes to Boolean, Integer and Double by a shorter way than the
+// general one; it gives what the named conversions give, overflow included.
+TEST(ConvertTest, WholeNumbersChangeTypeAsTheNamedConversionsDo) {
+  for (const int32_t whole : {0, 1, -1, 2, 32767, 32768, -32768, -32769, INT32_MAX, INT32_MIN}) {
+    SCOPED_TRACE(whole);
+    const Variant v(whole);
+    EXPECT_EQ(ChangeType(v, VT::Boolean), Variant(CBool(v)));
+    EXPECT_EQ(ChangeType(v, VT::Double), Variant(CDbl(v)));
+    EXPECT_EQ(ChangeType(v, VT::Double).type(), VT::Double);
+    const int expected_error = ErrorOf([&] { CInt(v); });
+    EXPECT_EQ(ErrorOf([&] { ChangeType(v, VT::Integer); }), expected_error);
+    if (expected_error == 0) {
+      EXPECT_EQ(ChangeType(v, VT::Integer), Variant(CInt(v)));
+      EXPECT_EQ(ChangeType(v, VT::Integer).type(), VT::Integer);
+    }
+  }
+}
+
 TEST(ConvertTest, ExistingSubtypeIsKeptAsIs) {
   // Not normalised: a Decimal with trailing zeros stays what it is.
   EXPECT_EQ(CDec(Dec(150, 2)), (Decimal{150, 2}));

@@ -37,27 +37,6 @@ class RowsTest : public ::testing::Test {
   std::unique_ptr<Connection> db_;
 };
 
-// A stored whole number read as a typed column gives what ChangeType
-// gives, overflow included.
-TEST(ReadAsTest, WholeNumbersReadAsChangeTypeConvertsThem) {
-  for (const int32_t whole : {0, 1, -1, 2, 32767, 32768, -32768, -32769, INT32_MAX, INT32_MIN}) {
-    for (const VT type : {VT::Boolean, VT::Integer, VT::Double, VT::Long, VT::String, VT::Currency}) {
-      SCOPED_TRACE(std::to_string(whole) + " as type " + std::to_string(static_cast<int>(type)));
-      const Variant stored(whole);
-      Variant expected;
-      try {
-        expected = type == VT::Currency ? Variant(Currency{whole}) : ChangeType(stored, type);
-      } catch (const AutomationError&) {
-        EXPECT_THROW(ReadAs(stored, type), AutomationError);
-        continue;
-      }
-      const Variant read = ReadAs(stored, type);
-      EXPECT_EQ(read.type(), expected.type());
-      EXPECT_EQ(read, expected);
-    }
-  }
-}
-
 TEST_F(RowsTest, SelectFiltersAndSorts) {
   Insert("1001", "Cash", 1);
   Insert("1002", "Bank", 1);
