@@ -74,11 +74,18 @@ std::string QuoteIdentifier(std::string_view name) {
   return out;
 }
 
-void HoldKey(Connection& connection, std::string_view key) {
+void HoldKey(Connection& connection, std::string_view key, KeyHold hold) {
   if (connection.dialect() != SqlDialect::kPostgres) return;
-  std::unique_ptr<Statement> lock = connection.Prepare("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))");
+  std::unique_ptr<Statement> lock =
+      connection.Prepare(hold == KeyHold::kShared ? "SELECT pg_advisory_xact_lock_shared(hashtextextended(?, 0))"
+                                                  : "SELECT pg_advisory_xact_lock(hashtextextended(?, 0))");
   lock->Bind(1, Variant(std::string(key)));
   lock->Step();
+}
+
+std::string LockingRows(const Connection& connection, std::string sql) {
+  if (connection.dialect() == SqlDialect::kPostgres) sql += " FOR UPDATE";
+  return sql;
 }
 
 }  // namespace qxcgl::store

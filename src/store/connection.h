@@ -134,13 +134,25 @@ class Transaction {
 // name as an SQL identifier: in double quotes, inner quotes doubled.
 std::string QuoteIdentifier(std::string_view name);
 
+// How a key is held: many transactions hold a key shared at once, one
+// alone holds it exclusively, waiting until no other holds it either way.
+enum class KeyHold { kExclusive, kShared };
+
 // Holds `key` until the connection's transaction ends: another
-// transaction that asks for the same key waits until then. A read that
-// decides a write (the next free number) asks for the key first, so no two
-// writers decide alike. A ledger file's write transaction holds the whole
-// ledger already, so there it does nothing. REQUIRES: inside a write
-// transaction.
-void HoldKey(Connection& connection, std::string_view key);
+// transaction that asks for the same key in a conflicting way waits until
+// then. A read that decides a write (the next free number) asks for the
+// key first, so no two writers decide alike. A ledger file's write
+// transaction holds the whole ledger already, so there it does nothing.
+// A transaction may ask again for a key it holds; it does not wait then.
+// REQUIRES: inside a write transaction.
+void HoldKey(Connection& connection, std::string_view key, KeyHold hold = KeyHold::kExclusive);
+
+// `sql`, a SELECT of rows the transaction goes on to change, made to lock
+// those rows until the transaction ends: a concurrent writer of the same
+// rows waits, and then reads them as that writer left them. A ledger
+// file's write transaction holds the whole ledger already, so there the
+// text stays as it is. REQUIRES: inside a write transaction.
+std::string LockingRows(const Connection& connection, std::string sql);
 
 }  // namespace qxcgl::store
 

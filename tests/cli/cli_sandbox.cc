@@ -42,25 +42,27 @@ CliSandbox::CliSandbox() {
   }
 }
 
-CliResult CliSandbox::Run(const std::vector<std::string>& args) const {
-  CliResult result = RunWithOutputTo(args, Path("stdout"));
-  result.out = ReadWhole(Path("stdout"));
+CliResult CliSandbox::Run(const std::vector<std::string>& args) const { return RunInLane(args, 0); }
+
+CliResult CliSandbox::RunInLane(const std::vector<std::string>& args, int lane) const {
+  const std::string suffix = lane == 0 ? "" : "." + std::to_string(lane);
+  CliResult result = Execute(args, Path("stdout" + suffix), RLIM_INFINITY, Path("stderr" + suffix));
+  result.out = ReadWhole(Path("stdout" + suffix));
   return result;
 }
 
 CliResult CliSandbox::RunWithOutputTo(const std::vector<std::string>& args, const std::string& out_path) const {
-  return Execute(args, out_path, RLIM_INFINITY);
+  return Execute(args, out_path, RLIM_INFINITY, Path("stderr"));
 }
 
 CliResult CliSandbox::RunWithFileSizeLimit(const std::vector<std::string>& args, rlim_t bytes) const {
-  CliResult result = Execute(args, Path("stdout"), bytes);
+  CliResult result = Execute(args, Path("stdout"), bytes, Path("stderr"));
   result.out = ReadWhole(Path("stdout"));
   return result;
 }
 
 CliResult CliSandbox::Execute(const std::vector<std::string>& args, const std::string& out_path,
-                            rlim_t file_size_limit) const {
-  const std::string err_path = Path("stderr");
+                            rlim_t file_size_limit, const std::string& err_path) const {
   const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (out < 0 || err < 0) throw std::runtime_error("cannot open the run's output");

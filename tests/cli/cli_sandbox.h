@@ -29,6 +29,9 @@ class CliSandbox {
   // file modes as an ordinary user is, even when the tests run as root: it
   // lacks the capabilities that override them.
   CliResult Run(const std::vector<std::string>& args) const;
+  // Run for one of several threads that run at once: `lane` names the
+  // files the run's output passes through, which no other lane shares.
+  CliResult RunInLane(const std::vector<std::string>& args, int lane) const;
   // The same with standard output written to out_path (such as /dev/full);
   // the result's out is then empty.
   CliResult RunWithOutputTo(const std::vector<std::string>& args, const std::string& out_path) const;
@@ -49,7 +52,8 @@ class CliSandbox {
   std::vector<std::string> FileNames(const std::string& prefix) const;
 
  private:
-  CliResult Execute(const std::vector<std::string>& args, const std::string& out_path, rlim_t file_size_limit) const;
+  CliResult Execute(const std::vector<std::string>& args, const std::string& out_path, rlim_t file_size_limit,
+                    const std::string& err_path) const;
 
   TempDir dir_;
   std::map<std::string, std::string> env_;

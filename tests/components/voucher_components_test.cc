@@ -2,6 +2,7 @@
 // that refuse a voucher (storing nothing), the workflow and posting into
 // the balances.
 #include "store/errors.h"
+#include "suite/books/ledger_check.h"
 #include "voucher_fixture.h"
 
 namespace qxcgl::data {
@@ -210,6 +211,99 @@ TEST_F(VoucherLedgerTest, AStaleRecordIsRefused) {
   const DictionaryPtr read = Detail(id);
   Update(id, Detail(id));
   EXPECT_EQ(ErrorInfoOf([&] { Update(id, read); }).number, store::kChangedSinceRead);
+}
+
+// Lines in foreign currencies: account 1003 keeps US dollars (at 7.1 by
+// "*"), 1004 yen (at 20 by "/").
+class ForeignLineTest : public VoucherLedgerTest {
+ protected:
+  ForeignLineTest() {
+    Exec("INSERT INTO t_Currency (FCurrencyID, FNumber, FName, FExchangeRate, FOperator) VALUES "
+         "(9, 'JPY', '日元', 20, '/')");
+    AddAccount(Record({{"FNumber", Variant("1003")}, {"FName", Variant("美元户")}, {"FCurrencyID", Variant(2)}}));
+    AddAccount(Record({{"FNumber", Variant("1004")}, {"FName", Variant("日元户")}, {"FCurrencyID", Variant(9)}}));
+  }
+  // A voucher whose first line is `foreign` in `currency` at `rate`,
+  // `amount` in the base currency.
+  static DictionaryPtr Foreign(const char* account, int32_t currency, double amount, double foreign, double rate) {
+    DictionaryPtr voucher = Voucher("2026-01-15", {{account, 'D', amount}, {"4001", 'C', amount}});
+    DictionaryPtr line = ObjectAs<Dictionary>(ObjectAs<Vector>(voucher->Item("_Entries"))->Item(1));
+    line->SetItem("FCurrencyID", Variant(currency));
+    line->SetItem("FAmountFor", Variant(CCur(Variant(foreign))));
+    line->SetItem("FExchangeRate", Variant(rate));
+    return voucher;
+  }
+};
+
+TEST_F(ForeignLineTest, TheBaseAmountIsTheForeignOneAtTheRateOnAnAccountOfItsCurrency) {
+  const int32_t id = Create(Foreign("1003", 2, 720.01, 100.0014, 7.2));  // 720.01008 to the cent
+  DictionaryPtr line = ObjectAs<Dictionary>(ObjectAs<Vector>(Detail(id)->Item("_Entries"))->Item(1));
+  EXPECT_EQ(line->Item("FAmountFor"), Variant(CCur(Variant(100.0014))));
+  Create(Foreign("1004", 9, 12.5, 250, 20));
+
+  const struct {
+    const char* name;
+    DictionaryPtr voucher;
+    const char* says;
+  } cases[] = {
+      {"not converted", Foreign("1003", 2, 999, 100, 7.2),
+       "line 1: 100 USD at the rate 7.2 (*) come to 720 in the base currency, not 999"},
+      {"not converted, by division", Foreign("1004", 9, 5000, 250, 20),
+       "line 1: 250 JPY at the rate 20 (/) come to 12.5 in the base currency, not 5000"},
+      {"no foreign amount", Foreign("1003", 2, 720, 0, 7.2), "line 1 is in USD but gives no amount in USD"},
+      {"foreign line on a base account", Foreign("1001", 2, 720, 100, 7.2),
+       "line 1: account 1001 库存现金 keeps its amounts in RMB only, not in USD"},
+      {"base line on a foreign account", Voucher("2026-01-15", {{"1003", 'D', 5}, {"4001", 'C', 5}}),
+       "line 1: account 1003 美元户 keeps its amounts in USD only, not in RMB"},
+  };
+  const std::string before = Dump();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ErrorInfo error = ErrorInfoOf([&] { Create(c.voucher); });
+    EXPECT_EQ(error.number, store::kRuleBroken);
+    EXPECT_TRUE(Says(error.description, c.says));
+  }
+  EXPECT_EQ(Dump(), before);
+
+  std::unique_ptr<store::Connection> ledger = OpenLedger();
+  EXPECT_EQ(books::FindLedgerFaults(*ledger), std::vector<std::string>{});
+  ledger->Exec("UPDATE t_VoucherEntry SET FAmountFor = 1000000 WHERE FVoucherID = " + std::to_string(id) +
+               " AND FEntry = 1; UPDATE t_Account SET FCurrencyID = 2 WHERE FNumber = '4001'");
+  EXPECT_EQ(books::FindLedgerFaults(*ledger),
+            (std::vector<std::string>{
+                "voucher 2026/1/记/1 line 1: 100 USD at the rate 7.2 do not come to its 720.01 in the base currency",
+                "voucher 2026/1/记/1 line 2: account 4001 keeps its amounts in USD only, not in RMB",
+                "voucher 2026/1/记/2 line 2: account 4001 keeps its amounts in USD only, not in RMB"}));
+}
+
+TEST_F(VoucherLedgerTest, NumbersEndAtTheLastOneAVoucherCanHave) {
+  DictionaryPtr last = Voucher("2026-01-20", {{"1001", 'D', 5}, {"6001", 'C', 5}});
+  last->SetItem("FNumber", Variant(999999999));
+  Create(last);
+  const std::string before = Dump();
+  const ErrorInfo error = ErrorInfoOf([&] { Sale(); });
+  EXPECT_EQ(error.number, store::kRuleBroken);
+  EXPECT_TRUE(Says(error.description, "2026/1/记 have taken every number up to 999999999"));
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(VoucherLedgerTest, PostingKeepsToDetailAccountsAsTheChartIsNow) {
+  const int32_t id = Sale();
+  AddAccount(Record({{"FNumber", Variant("100101")}, {"FName", Variant("零钱")}}));
+  const ErrorInfo error = ErrorInfoOf([&] { Post(id); });
+  EXPECT_EQ(error.number, store::kRuleBroken);
+  EXPECT_TRUE(Says(error.description, "voucher 2026/1/记/1 cannot be posted: line 1: account 1001 库存现金 has "
+                                      "sub-accounts now"));
+  EXPECT_EQ(Balances(), std::vector<std::string>{});
+}
+
+TEST_F(VoucherLedgerTest, CheckFindsAVoucherLeftOpenInAClosedPeriod) {
+  const int32_t id = Sale();
+  Sale("2026-01-16");
+  Post(id);
+  Exec("UPDATE t_Profile SET FValue = '2' WHERE FProfileID = 'CurrentPeriod'");
+  EXPECT_EQ(books::FindLedgerFaults(*OpenLedger()),
+            std::vector<std::string>{"voucher 2026/1/记/2 lies in a closed period but is not checked nor posted"});
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ class VoucherLedgerTest : public LedgerTest {
     return Create(Voucher(day, {{"1001", 'D', amount}, {"6001", 'C', amount}}));
   }
 
+  // An account, created as AccountSet does it.
+  void AddAccount(const DictionaryPtr& account) {
+    Call(Component("QXSGLAccount.AccountUpdate"), "Create", {props_, Variant(account)});
+  }
+
   // A workflow call of the Update component as `props` (alice's unless given).
   void Work(const char* member, int32_t id, std::vector<Arg> flags = {}, const std::string* props = nullptr) {
     Variant voucher(id);

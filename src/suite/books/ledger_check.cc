@@ -3,25 +3,34 @@
 #include <memory>
 
 #include "qxcgl/convert.h"
+#include "suite/books/voucher_rules.h"
 #include "suite/books/voucher_values.h"
 #include "suite/data/record_kind.h"
 
 namespace qxcgl::books {
 namespace {
 
-// Each row the query selects is one fault; describe turns its columns into
-// the sentence.
+// Each row the query selects is a fault that describe turns into its
+// sentence, unless the sentence is empty.
 template <class Describe>
 void Collect(store::Connection& ledger, std::string_view sql, std::vector<std::string>& faults,
-             Describe describe) {
+             Describe describe, const std::vector<Variant>& params = {}) {
   std::unique_ptr<store::Statement> stmt = ledger.Prepare(sql);
-  while (stmt->Step()) faults.push_back(describe(*stmt));
+  stmt->BindAll(params);
+  while (stmt->Step()) {
+    if (std::string fault = describe(*stmt); !fault.empty()) faults.push_back(std::move(fault));
+  }
 }
 
 std::string Text(const store::Statement& row, int column) { return CStr(row.Column(column)); }
 std::string Amount(const store::Statement& row, int column) {
   return AmountText(store::StoredAmount(row.Column(column)));
 }
+
+// A voucher's key as messages give it, "YEAR/PERIOD/GROUP/NUMBER", of
+// t_Voucher v joined to its t_VoucherGroup g.
+constexpr std::string_view kVoucherKey =
+    "v.FYear || '/' || v.FPeriod || '/' || COALESCE(g.FName, CAST(v.FGroupID AS TEXT)) || '/' || v.FNumber";
 
 // The posted lines summed as the balances should hold them, and the
 // balances as they are, per year, period (1 and up), account and currency.
@@ -65,9 +74,7 @@ std::vector<std::string> FindLedgerFaults(store::Connection& ledger) {
     });
   }
   Collect(ledger,
-          "SELECT v.FYear || '/' || v.FPeriod || '/' || COALESCE(g.FName, CAST(v.FGroupID AS TEXT)) || '/' || "
-          "v.FNumber, "
-          "COUNT(e.FEntryID), "
+          "SELECT " + std::string(kVoucherKey) + ", COUNT(e.FEntryID), "
           "COALESCE(SUM(CASE WHEN e.FDC = 1 THEN e.FAmount ELSE 0 END), 0), "
           "COALESCE(SUM(CASE WHEN e.FDC = 0 THEN e.FAmount ELSE 0 END), 0), v.FDebitTotal, v.FCreditTotal "
           "FROM t_Voucher v LEFT JOIN t_VoucherEntry e ON e.FVoucherID = v.FVoucherID "
@@ -81,6 +88,42 @@ std::vector<std::string> FindLedgerFaults(store::Connection& ledger) {
             return "voucher " + Text(row, 0) + " does not balance: " + Text(row, 1) + " lines, debits " +
                    Amount(row, 2) + ", credits " + Amount(row, 3) + " (its stored totals " + Amount(row, 4) +
                    " and " + Amount(row, 5) + ")";
+          });
+  const CurrentPeriod current = ReadCurrentPeriod(ledger);
+  Collect(
+      ledger,
+      "SELECT " + std::string(kVoucherKey) + ", v.FChecked FROM t_Voucher v "
+      "LEFT JOIN t_VoucherGroup g ON g.FGroupID = v.FGroupID "
+      "WHERE v.FDeleted = 0 AND v.FPosted = 0 AND (v.FYear < ?1 OR (v.FYear = ?1 AND v.FPeriod < ?2)) "
+      "ORDER BY v.FYear, v.FPeriod, v.FGroupID, v.FNumber",
+      faults,
+      [](const store::Statement& row) {
+        return "voucher " + Text(row, 0) + " lies in a closed period but is not " +
+               (CLng(row.Column(1)) != 0 ? "posted" : "checked nor posted");
+      },
+      {Variant(current.year), Variant(current.period)});
+  Collect(ledger,
+          "SELECT " + std::string(kVoucherKey) + ", e.FEntry, a.FNumber, k.FNumber, c.FNumber, c.FIsBase, "
+          "c.FOperator, e.FAmount, e.FAmountFor, e.FExchangeRate "
+          "FROM t_VoucherEntry e JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID "
+          "LEFT JOIN t_VoucherGroup g ON g.FGroupID = v.FGroupID "
+          "JOIN t_Account a ON a.FAccountID = e.FAccountID JOIN t_Currency c ON c.FCurrencyID = e.FCurrencyID "
+          "LEFT JOIN t_Currency k ON k.FCurrencyID = a.FCurrencyID AND a.FCurrencyID <> e.FCurrencyID "
+          "WHERE v.FDeleted = 0 AND (c.FIsBase = 0 OR k.FCurrencyID IS NOT NULL) "
+          "ORDER BY v.FYear, v.FPeriod, v.FGroupID, v.FNumber, e.FEntry",
+          faults, [](const store::Statement& row) -> std::string {
+            const std::string line = "voucher " + Text(row, 0) + " line " + Text(row, 1);
+            const std::string code = Text(row, 4);
+            if (!row.Column(3).IsNull()) {
+              return line + ": account " + Text(row, 2) + " keeps its amounts in " + Text(row, 3) +
+                     " only, not in " + code;
+            }
+            const Currency amount = store::StoredAmount(row.Column(7));
+            const Currency foreign = store::StoredAmount(row.Column(8));
+            const double rate = CDbl(row.Column(9));
+            if (BaseAmountOf(foreign, rate, Text(row, 6)) == amount) return "";
+            return line + ": " + AmountText(foreign) + " " + code + " at the rate " + CStr(Variant(rate)) +
+                   " do not come to its " + AmountText(amount) + " in the base currency";
           });
   Collect(ledger,
           "SELECT e.FEntryID, e.FVoucherID FROM t_VoucherEntry e "

@@ -51,6 +51,9 @@ void CarryBalances(store::Connection& ledger, int32_t year) {
 
 PeriodClose CloseCurrentPeriod(store::Connection& ledger, const data::WriteContext& caller) {
   data::LedgerUserId(ledger, caller.user);
+  // Decided on the period as no write into it can change any more: the
+  // writes under way finish first, and those that follow find it closed.
+  HoldCurrentPeriod(ledger, store::KeyHold::kExclusive);
   const CurrentPeriod current = ReadCurrentPeriod(ledger);
   PeriodClose result{false, current.year, current.period, UnpostedVouchers(ledger, current)};
   if (!result.unposted.empty()) return result;

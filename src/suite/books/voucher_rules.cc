@@ -83,12 +83,20 @@ void NumberLast(store::Connection& connection, int32_t id) {
                       {Variant(id)});
   if (!stored->Step() || CLng(stored->Column(3)) < kUnnumbered) return;
   const Variant year = stored->Column(0), period = stored->Column(1), group = stored->Column(2);
+  stored.reset();
   HoldNumbers(connection, CLng(year), CLng(period), CLng(group));
-  Query(connection,
-        "UPDATE t_Voucher SET FNumber = (SELECT COALESCE(MAX(FNumber), 0) + 1 FROM t_Voucher "
-        "WHERE FYear = ? AND FPeriod = ? AND FGroupID = ? AND FVoucherID <> ?) WHERE FVoucherID = ?",
-        {year, period, group, Variant(id), Variant(id)})
-      ->Step();
+  auto highest = Query(connection,
+                       "SELECT COALESCE(MAX(FNumber), 0) FROM t_Voucher "
+                       "WHERE FYear = ? AND FPeriod = ? AND FGroupID = ? AND FVoucherID <> ?",
+                       {year, period, group, Variant(id)});
+  const int32_t next = (highest->Step() ? CLng(highest->Column(0)) : 0) + 1;
+  highest.reset();
+  if (next >= kUnnumbered) {
+    Raise(store::kRuleBroken, "the vouchers of " + std::to_string(CLng(year)) + "/" + std::to_string(CLng(period)) +
+                                  "/" + GroupWord(connection, CLng(group)) + " have taken every number up to " +
+                                  std::to_string(kUnnumbered - 1) + "; give this one a free number");
+  }
+  Query(connection, "UPDATE t_Voucher SET FNumber = ? WHERE FVoucherID = ?", {Variant(next), Variant(id)})->Step();
 }
 
 void CheckNumberFree(store::Connection& connection, int32_t id, int32_t year, int32_t period, int32_t group,
@@ -128,6 +136,48 @@ void DateVoucher(store::Connection& connection, store::ColumnValues& values) {
   RequireOpenPeriod(connection, held.year, held.period, "enter a voucher dated " + FormatDate(day, "yyyy-mm-dd"));
 }
 
+// What a line needs to know of its account.
+struct LineAccount {
+  std::string number;
+  std::string name;
+  int32_t currency = 0;  // the one currency it keeps; 0 none in particular
+};
+
+// Account `id` as line `line` names it; raises unless it is a detail
+// account.
+LineAccount ReadLineAccount(store::Connection& connection, int32_t id, const std::string& line) {
+  auto named = Query(connection, "SELECT FNumber, FName, FDetail, FCurrencyID FROM t_Account WHERE FAccountID = ?",
+                     {Variant(id)});
+  if (!named->Step()) {
+    Raise(store::kBrokenReference, line + ": there is no account with identifier " + std::to_string(id));
+  }
+  LineAccount account{CStr(named->Column(0)), CStr(named->Column(1)),
+                      named->Column(3).IsNull() ? 0 : CLng(named->Column(3))};
+  if (CLng(named->Column(2)) == 0) {
+    Raise(store::kRuleBroken, line + ": account " + account.number + " " + account.name +
+                                  " has sub-accounts; a line must name a detail account");
+  }
+  return account;
+}
+
+std::string CurrencyCode(store::Connection& connection, int32_t id) {
+  const Variant code = data::FirstValue(connection, "SELECT FNumber FROM t_Currency WHERE FCurrencyID = ?1", id);
+  return code.IsEmpty() ? "currency " + std::to_string(id) : CStr(code);
+}
+
+// Raises, naming `line`, unless `amount` is what `foreign` in the
+// currency `code` comes to at `rate` with the currency's operator `op`.
+void RequireBaseAmount(const std::string& line, Currency amount, Currency foreign, const std::string& code,
+                       double rate, const std::string& op) {
+  const std::optional<Currency> expected = BaseAmountOf(foreign, rate, op);
+  const std::string at = AmountText(foreign) + " " + code + " at the rate " + CStr(Variant(rate));
+  if (!expected) Raise(store::kRuleBroken, line + ": " + at + " (" + op + ") give no amount in the base currency");
+  if (*expected != amount) {
+    Raise(store::kRuleBroken, line + ": " + at + " (" + op + ") come to " + AmountText(*expected) +
+                                  " in the base currency, not " + AmountText(amount));
+  }
+}
+
 }  // namespace
 
 CurrentPeriod ReadCurrentPeriod(store::Connection& connection) {
@@ -135,7 +185,12 @@ CurrentPeriod ReadCurrentPeriod(store::Connection& connection) {
           WholeOr(data::ProfileValue(connection, "GL", "CurrentPeriod"), 1)};
 }
 
+void HoldCurrentPeriod(store::Connection& connection, store::KeyHold hold) {
+  store::HoldKey(connection, "current period", hold);
+}
+
 void RequireOpenPeriod(store::Connection& connection, int32_t year, int32_t period, const std::string& doing) {
+  HoldCurrentPeriod(connection, store::KeyHold::kShared);
   const CurrentPeriod current = ReadCurrentPeriod(connection);
   if (year < current.year || (year == current.year && period < current.period)) {
     Raise(store::kRuleBroken, "cannot " + doing + ": period " + std::to_string(year) + "/" +
@@ -144,11 +199,14 @@ void RequireOpenPeriod(store::Connection& connection, int32_t year, int32_t peri
   }
 }
 
-VoucherState ReadVoucherState(store::Connection& connection, int32_t id) {
-  auto stmt = Query(connection,
-                    "SELECT FYear, FPeriod, FGroupID, FNumber, FChecked, FPosted, FPreparerID, FCheckerID, "
-                    "FApproveID, FDeleted FROM t_Voucher WHERE FVoucherID = ?",
-                    {Variant(id)});
+namespace {
+
+constexpr std::string_view kVoucherState =
+    "SELECT FYear, FPeriod, FGroupID, FNumber, FChecked, FPosted, FPreparerID, FCheckerID, FApproveID, FDeleted "
+    "FROM t_Voucher WHERE FVoucherID = ?";
+
+VoucherState VoucherStateOf(store::Connection& connection, std::string_view sql, int32_t id) {
+  auto stmt = Query(connection, sql, {Variant(id)});
   if (!stmt->Step() || CLng(stmt->Column(9)) != 0) {
     Raise(err::kInvalidCall, "there is no voucher with identifier " + std::to_string(id));
   }
@@ -168,11 +226,22 @@ VoucherState ReadVoucherState(store::Connection& connection, int32_t id) {
   return state;
 }
 
+}  // namespace
+
+VoucherState ReadVoucherState(store::Connection& connection, int32_t id) {
+  return VoucherStateOf(connection, kVoucherState, id);
+}
+
+VoucherState LockVoucherState(store::Connection& connection, int32_t id) {
+  HoldCurrentPeriod(connection, store::KeyHold::kShared);
+  return VoucherStateOf(connection, store::LockingRows(connection, std::string(kVoucherState)), id);
+}
+
 void VoucherRules::BeforeStore(store::Connection& connection, const data::WriteEvent& event,
                                const Dictionary& record, store::ColumnValues& values) const {
   const int16_t user = data::LedgerUserId(connection, event.user);
   if (event.operation == Operation::kUpdate) {
-    const VoucherState stored = ReadVoucherState(connection, event.id);
+    const VoucherState stored = LockVoucherState(connection, event.id);
     if (stored.posted || stored.checked) {
       Raise(store::kRuleBroken, "voucher " + stored.key + " is " + (stored.posted ? "posted" : "checked") +
                                     " and cannot be changed; " + (stored.posted ? "unpost" : "uncheck") +
@@ -222,7 +291,7 @@ void VoucherRules::BeforeStore(store::Connection& connection, const data::WriteE
 }
 
 void VoucherRules::BeforeDelete(store::Connection& connection, const data::WriteEvent& event) const {
-  const VoucherState stored = ReadVoucherState(connection, event.id);
+  const VoucherState stored = LockVoucherState(connection, event.id);
   if (stored.posted || stored.checked) {
     Raise(store::kRuleBroken, "voucher " + stored.key + " is " + (stored.posted ? "posted" : "checked") +
                                   " and cannot be deleted; " + (stored.posted ? "unpost" : "uncheck") +
@@ -260,41 +329,47 @@ void EntryRules::BeforeStore(store::Connection& connection, const data::WriteEve
     account = CLng(found->Column(0));
     Put(values, "FAccountID", Variant(account));
   }
-  auto named = Query(connection, "SELECT FNumber, FName, FDetail FROM t_Account WHERE FAccountID = ?",
-                     {Variant(account)});
-  if (!named->Step()) {
-    Raise(store::kBrokenReference, line + ": there is no account with identifier " + std::to_string(account));
-  }
-  if (CLng(named->Column(2)) == 0) {
-    Raise(store::kRuleBroken, line + ": account " + CStr(named->Column(0)) + " " + CStr(named->Column(1)) +
-                                  " has sub-accounts; a line must name a detail account");
-  }
+  const LineAccount named = ReadLineAccount(connection, account, line);
   if (amount_required_) {
     const Variant closed = data::FirstValue(
         connection, "SELECT FAcnt FROM t_Acnt WHERE FAccountID = ?1 AND FDeleted <> 0", account);
     if (!closed.IsEmpty()) {
-      Raise(store::kRuleBroken, line + ": account " + CStr(named->Column(0)) + " belongs to internal account " +
+      Raise(store::kRuleBroken, line + ": account " + named.number + " belongs to internal account " +
                                     CStr(closed) + ", which is closed");
     }
   }
 
   const int32_t currency = LongOf(values, "FCurrencyID");
-  auto rate = currency == 0
-                  ? Query(connection, "SELECT FCurrencyID, FExchangeRate, FIsBase FROM t_Currency WHERE FIsBase = 1", {})
-                  : Query(connection, "SELECT FCurrencyID, FExchangeRate, FIsBase FROM t_Currency WHERE FCurrencyID = ?",
-                          {Variant(currency)});
+  const std::string currency_sql = "SELECT FCurrencyID, FExchangeRate, FIsBase, FNumber, FOperator FROM t_Currency ";
+  auto rate = currency == 0 ? Query(connection, currency_sql + "WHERE FIsBase = 1", {})
+                            : Query(connection, currency_sql + "WHERE FCurrencyID = ?", {Variant(currency)});
   if (!rate->Step()) {
     Raise(store::kBrokenReference, line + ": there is no currency with identifier " + std::to_string(currency));
   }
   const bool base = CLng(rate->Column(2)) != 0;
+  const std::string code = CStr(rate->Column(3));
+  const std::string op = CStr(rate->Column(4));
   Put(values, "FCurrencyID", rate->Column(0));
   if (CDbl(*FindValue(values, "FExchangeRate")) == 0) Put(values, "FExchangeRate", base ? Variant(1.0) : rate->Column(1));
+  const int32_t line_currency = CLng(rate->Column(0));
+  rate.reset();
+  if (named.currency > 0 && named.currency != line_currency) {
+    Raise(store::kRuleBroken, line + ": account " + named.number + " " + named.name + " keeps its amounts in " +
+                                  CurrencyCode(connection, named.currency) + " only, not in " + code);
+  }
 
   CheckLineDetails(connection, record, line);
   LineSide(record, event.position);
   const Currency amount = LineAmount(record, event.position);
   if (amount.scaled == 0 && amount_required_) Raise(store::kRuleBroken, line + ": the amount is 0");
-  if (base || CCur(*FindValue(values, "FAmountFor")).scaled == 0) Put(values, "FAmountFor", Variant(amount));
+  if (base) {
+    Put(values, "FAmountFor", Variant(amount));
+  } else if (amount_required_) {
+    const Currency foreign = CCur(*FindValue(values, "FAmountFor"));
+    if (foreign.scaled == 0) Raise(store::kRuleBroken, line + " is in " + code + " but gives no amount in " + code);
+    const double line_rate = CDbl(*FindValue(values, "FExchangeRate"));
+    RequireBaseAmount(line, amount, foreign, code, line_rate, op);
+  }
 }
 
 }  // namespace qxcgl::books

@@ -1,6 +1,8 @@
 #include "suite/books/voucher_values.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
@@ -50,6 +52,17 @@ Currency AddAmounts(Currency a, Currency b, std::string_view what) {
     Raise(err::kOverflow, std::string(what) + " exceed the largest amount (922337203685477.5807)");
   }
   return sum;
+}
+
+std::optional<Currency> BaseAmountOf(Currency foreign, double rate, std::string_view op) {
+  if (!(rate > 0) || !std::isfinite(rate)) return std::nullopt;
+  // Ten-thousandths per cent.
+  constexpr long double kCent = 100;
+  const long double scaled = static_cast<long double>(foreign.scaled);
+  const long double cents = std::round((op == "/" ? scaled / rate : scaled * rate) / kCent);
+  const long double limit = static_cast<long double>(std::numeric_limits<int64_t>::max()) / kCent;
+  if (!(std::fabs(cents) < limit)) return std::nullopt;
+  return Currency{static_cast<int64_t>(cents) * 100};
 }
 
 std::string AmountText(Currency amount) { return CStr(Variant(amount)); }

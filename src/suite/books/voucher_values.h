@@ -4,6 +4,7 @@
 #define QXCGL_SUITE_BOOKS_VOUCHER_VALUES_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@ Currency LineAmount(const Dictionary& line, int32_t position);
 
 // a + b. Raises 6 naming `what` beyond Currency's range.
 Currency AddAmounts(Currency a, Currency b, std::string_view what);
+
+// What a foreign amount comes to in the base currency at `rate`: amount
+// times the rate for the operator "*", divided by it for "/", rounded to
+// the cent, half away from zero. nullopt when the rate is not above 0 or
+// the result is beyond Currency's range.
+std::optional<Currency> BaseAmountOf(Currency foreign, double rate, std::string_view op);
 
 // An amount as plain decimal text: "1234.5", "-0.01".
 std::string AmountText(Currency amount);

@@ -43,6 +43,19 @@ std::string UserName(store::Connection& ledger, int16_t id) {
   Raise(store::kRuleBroken, "voucher " + state.key + " " + why);
 }
 
+// The chart may have changed since the voucher was saved: amounts are
+// posted to detail accounts only.
+void RequireDetailAccounts(store::Connection& ledger, const VoucherState& state) {
+  std::unique_ptr<store::Statement> stmt = ledger.Prepare(
+      "SELECT e.FEntry, a.FNumber, a.FName FROM t_VoucherEntry e JOIN t_Account a ON a.FAccountID = e.FAccountID "
+      "WHERE e.FVoucherID = ? AND a.FDetail = 0 ORDER BY e.FEntry");
+  stmt->Bind(1, Variant(state.id));
+  if (stmt->Step()) {
+    Refuse(state, "cannot be posted: line " + CStr(stmt->Column(0)) + ": account " + CStr(stmt->Column(1)) + " " +
+                      CStr(stmt->Column(2)) + " has sub-accounts now; a line must name a detail account");
+  }
+}
+
 bool Flag(const ComponentArgs& args, size_t index) {
   return index < args.size() && !args.missing(index) && !args[index].IsEmptyOrNull() && CBool(args[index]);
 }
@@ -52,7 +65,7 @@ bool ProfileSwitch(store::Connection& ledger, const char* id) {
 }
 
 Variant Check(store::Connection& ledger, const data::WriteContext& caller, ComponentArgs& args) {
-  const VoucherState state = ReadVoucherState(ledger, CLng(args[0]));
+  const VoucherState state = LockVoucherState(ledger, CLng(args[0]));
   const int16_t user = data::LedgerUserId(ledger, caller.user);
   if (state.posted) Refuse(state, "is posted");
   if (Flag(args, 1)) {
@@ -72,7 +85,7 @@ Variant Check(store::Connection& ledger, const data::WriteContext& caller, Compo
 }
 
 Variant Approve(store::Connection& ledger, const data::WriteContext& caller, ComponentArgs& args) {
-  const VoucherState state = ReadVoucherState(ledger, CLng(args[0]));
+  const VoucherState state = LockVoucherState(ledger, CLng(args[0]));
   const int16_t user = data::LedgerUserId(ledger, caller.user);
   if (state.posted) Refuse(state, "is posted");
   if (Flag(args, 1)) {
@@ -86,20 +99,21 @@ Variant Approve(store::Connection& ledger, const data::WriteContext& caller, Com
 }
 
 Variant Cash(store::Connection& ledger, const data::WriteContext& caller, ComponentArgs& args) {
-  const VoucherState state = ReadVoucherState(ledger, CLng(args[0]));
+  const VoucherState state = LockVoucherState(ledger, CLng(args[0]));
   const int16_t user = data::LedgerUserId(ledger, caller.user);
   Stamp(ledger, state.id, {{"FCashierID", Variant(Flag(args, 1) ? user : int16_t{-1})}}, caller);
   return Variant();
 }
 
 Variant Post(store::Connection& ledger, const data::WriteContext& caller, ComponentArgs& args) {
-  const VoucherState state = ReadVoucherState(ledger, CLng(args[0]));
+  const VoucherState state = LockVoucherState(ledger, CLng(args[0]));
   const int16_t user = data::LedgerUserId(ledger, caller.user);
   if (state.posted) Refuse(state, "is posted already");
   if (!state.checked && ProfileSwitch(ledger, "CheckBeforePost")) {
     Refuse(state, "is not checked, and GL/CheckBeforePost asks for a check before posting");
   }
   RequireOpenPeriod(ledger, state.year, state.period, "post voucher " + state.key);
+  RequireDetailAccounts(ledger, state);
   // The balances last: concurrent posters to the same accounts wait on
   // their rows only while this transaction commits.
   Stamp(ledger, state.id, {{"FPosted", Variant(1)}, {"FPosterID", Variant(user)}}, caller);
@@ -108,7 +122,7 @@ Variant Post(store::Connection& ledger, const data::WriteContext& caller, Compon
 }
 
 Variant UnPost(store::Connection& ledger, const data::WriteContext& caller, ComponentArgs& args) {
-  const VoucherState state = ReadVoucherState(ledger, CLng(args[0]));
+  const VoucherState state = LockVoucherState(ledger, CLng(args[0]));
   data::LedgerUserId(ledger, caller.user);
   if (!state.posted) Refuse(state, "is not posted");
   RequireOpenPeriod(ledger, state.year, state.period, "unpost voucher " + state.key);
@@ -118,7 +132,7 @@ Variant UnPost(store::Connection& ledger, const data::WriteContext& caller, Comp
 }
 
 Variant ClearCashFlow(store::Connection& ledger, const data::WriteContext& caller, ComponentArgs& args) {
-  const VoucherState state = ReadVoucherState(ledger, CLng(args[0]));
+  const VoucherState state = LockVoucherState(ledger, CLng(args[0]));
   data::LedgerUserId(ledger, caller.user);
   std::unique_ptr<store::Statement> stmt = ledger.Prepare("DELETE FROM t_CashFlow WHERE FVoucherID = ?");
   stmt->Bind(1, Variant(state.id));

@@ -349,6 +349,9 @@ std::vector<InterestLine> ReckonInterest(store::Connection& ledger, Date to) {
 
 InterestPosting PostInterest(store::Connection& ledger, Date to, const data::WriteContext& caller) {
   store::Transaction transaction(ledger);
+  // One run at a time reckons from the last interest dates, so that no
+  // two runs book the same days.
+  store::HoldKey(ledger, "interest run");
   const int64_t end = DayOf(to.days);
   std::vector<Acnt> acnts = ReckonAll(ledger, to);
   InterestPosting posting;
