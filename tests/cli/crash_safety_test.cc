@@ -77,9 +77,9 @@ class CrashSafetyTest : public VoucherTest {
     switch (work) {
       case Work::kAccountsImport: {
         std::ostringstream csv;
-        csv << "Number,Name,DC,HelperCode\n";
+        csv << "Number,Name,GroupID,DC,HelperCode\n";
         for (int i = 0; i < kAccounts; ++i)
-          csv << AccountNumber(run, i) << ",导入科目" << run << "-" << i << ",1,h" << run << "x" << i << "\n";
+          csv << AccountNumber(run, i) << ",导入科目" << run << "-" << i << ",1,1,h" << run << "x" << i << "\n";
         sandbox_.WriteFile("chart.csv", csv.str());
         args.insert(args.end(), {"accounts", "import", sandbox_.Path("chart.csv")});
         break;

@@ -18,8 +18,8 @@ constexpr rlim_t kLimit = 40 * 1024;
 
 std::string ChartCsv(const std::string& prefix, int count) {
   std::ostringstream csv;
-  csv << "Number,Name,DC,HelperCode\n";
-  for (int i = 0; i < count; ++i) csv << prefix << 1000 + i << ",导入科目" << i << ",1,h" << i << "\n";
+  csv << "Number,Name,GroupID,DC,HelperCode\n";
+  for (int i = 0; i < count; ++i) csv << prefix << 1000 + i << ",导入科目" << i << ",1,1,h" << i << "\n";
   return csv.str();
 }
 

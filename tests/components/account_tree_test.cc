@@ -103,6 +103,42 @@ TEST_F(AccountTreeTest, DeletingTheLastSubAccountMakesTheParentDetailAgain) {
   EXPECT_EQ(Detail(bank)->Item("FDetail"), Variant(true));
 }
 
+TEST_F(AccountTreeTest, ASubAccountKeepsItsParentsClassAndTakesItsDirection) {
+  Create(Record({{"FNumber", Variant("2221")}, {"FName", Variant("应交税费")}, {"FDC", Variant(-1)}}));
+  Create(Record({{"FNumber", Variant("ABC")}, {"FName", Variant("其他")}, {"FGroupID", Variant(3)}}));
+  CreateAccount("222103", "应交城建税");
+  CreateAccount("ABC01", "其他一");
+  const auto class_and_side = [&](const char* number) {
+    DictionaryPtr record = DetailByNumber(number);
+    return std::pair{CLng(record->Item("FGroupID")), CLng(record->Item("FDC"))};
+  };
+  EXPECT_EQ(class_and_side("2221"), std::pair(2, -1));  // from its number
+  EXPECT_EQ(class_and_side("222103"), std::pair(2, -1));
+  EXPECT_EQ(class_and_side("ABC01"), std::pair(3, 0));
+
+  const std::string before = Dump();
+  const struct {
+    const char* name;
+    DictionaryPtr record;
+    const char* says;
+  } refused[] = {
+      {"against the parent", Record({{"FNumber", Variant("222104")}, {"FName", Variant("x")}, {"FGroupID", Variant(6)}}),
+       "account 222104 cannot be of class 6 (profit and loss): its parent 2221 is of class 2 (liabilities)"},
+      {"no class", Record({{"FNumber", Variant("XYZ")}, {"FName", Variant("x")}}), "account XYZ needs a class"},
+      {"no such class", Record({{"FNumber", Variant("7001")}, {"FName", Variant("x")}}), "account 7001 needs a class"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const ErrorInfo error = ErrorInfoOf([&] { Create(c.record); });
+    EXPECT_EQ(error.number, store::kRuleBroken);
+    EXPECT_NE(error.description.find(c.says), std::string::npos) << error.description;
+  }
+  EXPECT_EQ(Dump(), before);
+
+  Rename("ABC", "FGroupID", "5");
+  EXPECT_EQ(class_and_side("ABC01").first, 5);
+}
+
 TEST_F(AccountTreeTest, RefusedWritesChangeNothing) {
   const int32_t bank = CreateAccount("1002", "银行存款");
   const int32_t cash = CreateAccount("1001", "库存现金");

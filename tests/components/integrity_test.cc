@@ -116,7 +116,7 @@ TEST_F(IntegrityTest, NumbersMustBeWellFormed) {
 }
 
 TEST_F(IntegrityTest, NumbersAreUniqueWithoutRegardToCase) {
-  const int32_t upper = CreateAccount("ABC", "upper");
+  const int32_t upper = Create(Record({{"FNumber", Variant("ABC")}, {"FName", Variant("upper")}, {"FGroupID", Variant(1)}}));
   const ErrorInfo lower = ErrorInfoOf([&] { CreateAccount("abc", "lower"); });
   EXPECT_EQ(lower.number, store::kDuplicateValue);
   EXPECT_NE(lower.description.find("account number abc already exists as ABC"), std::string::npos)
@@ -208,6 +208,10 @@ TEST_F(ReleaseOneLedgerTest, OpensWithItsRecordsAndTakesCheckedWrites) {
   EXPECT_EQ(cash->Item("FHelperCode"), Variant("xj"));
   EXPECT_EQ(cash->Item("FRowVersion"), Variant(0));
   EXPECT_EQ(DetailByNumber("190101")->Item("FFullName"), Variant("待处理财产损溢_待处理流动资产损溢"));
+  // Accounts saved without a class have one now: from the number at the
+  // top, from the top account below it.
+  EXPECT_EQ(DetailByNumber("1901")->Item("FGroupID"), Variant(1));
+  EXPECT_EQ(DetailByNumber("190101")->Item("FGroupID"), Variant(1));
   EXPECT_FALSE(DetailByNumber("6801"));
   EXPECT_EQ(List()->RecordCount(), 38);
 

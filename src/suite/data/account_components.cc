@@ -36,8 +36,56 @@ constexpr UseQuery kAccountUses[] = {
     {"SELECT FNumber FROM t_SettType WHERE FAcctID = ?1 LIMIT 1", "is the account of settlement type"},
 };
 
+// The account classes, as FGroupID numbers them.
+constexpr const char* kClassNames[] = {"",      "assets", "liabilities", "common", "owners' equity",
+                                       "costs", "profit and loss"};
+constexpr int32_t kLastClass = 6;
+
+std::string ClassText(int32_t group) {
+  return "class " + std::to_string(group) +
+         (group >= 1 && group <= kLastClass ? std::string(" (") + kClassNames[group] + ")" : "");
+}
+
+// An account's class (FGroupID) and balance direction (FDC) follow its
+// parent's when the write gives none, and its class may not contradict
+// the parent's; a top account without a class takes the first digit of its
+// number, as the standard chart numbers its classes.
+void KeepClass(store::Connection& connection, const std::string& number, store::ColumnValues& values) {
+  Variant* group = store::FindValue(values, "FGroupID");
+  Variant* dc = store::FindValue(values, "FDC");
+  int32_t own = group == nullptr || group->IsEmptyOrNull() ? 0 : CLng(*group);
+  const int32_t parent = ParentOf(connection, AccountTree(), 0, number);
+  if (parent != 0) {
+    std::unique_ptr<store::Statement> stmt =
+        connection.Prepare("SELECT FGroupID, FDC, FNumber FROM t_Account WHERE FAccountID = ?");
+    stmt->Bind(1, Variant(parent));
+    stmt->Step();
+    const int32_t inherited = CLng(stmt->Column(0));
+    if (own == 0) {
+      own = inherited;
+    } else if (inherited != 0 && own != inherited) {
+      Raise(store::kRuleBroken, "account " + number + " cannot be of " + ClassText(own) + ": its parent " +
+                                    CStr(stmt->Column(2)) + " is of " + ClassText(inherited) +
+                                    ", and a sub-account keeps its parent's class");
+    }
+    if (dc != nullptr && (dc->IsEmptyOrNull() || CLng(*dc) == 0)) *dc = stmt->Column(1);
+  } else if (own == 0 && !number.empty() && number[0] >= '1' && number[0] <= '0' + kLastClass) {
+    own = number[0] - '0';
+  }
+  if (own < 1 || own > kLastClass) {
+    Raise(store::kRuleBroken, "account " + number + " needs a class (GroupID): 1 (assets), 2 (liabilities), "
+                              "3 (common), 4 (owners' equity), 5 (costs) or 6 (profit and loss)");
+  }
+  if (group != nullptr) *group = Variant(own);
+}
+
 class AccountRules final : public KindRules {
  public:
+  void BeforeStore(store::Connection& connection, const WriteEvent& event, const Dictionary&,
+                   store::ColumnValues& values) const override {
+    KeepClass(connection, event.new_number, values);
+  }
+
   // An account with sub-accounts, or that a record uses, stays.
   void BeforeDelete(store::Connection& connection, const WriteEvent& event) const override {
     const std::string sub = FirstChild(connection, AccountTree(), event.id);
@@ -50,6 +98,13 @@ class AccountRules final : public KindRules {
 
   void AfterWrite(store::Connection& connection, const WriteEvent& event) const override {
     RebuildTree(connection, AccountTree(), 0, {event.old_number, event.new_number});
+    if (event.operation != Operation::kUpdate) return;
+    // The sub-accounts follow a change of their account's class.
+    std::unique_ptr<store::Statement> stmt = connection.Prepare(
+        "UPDATE t_Account SET FGroupID = (SELECT FGroupID FROM t_Account WHERE FAccountID = ?1) "
+        "WHERE FAccountID <> ?1 AND substr(FNumber, 1, length(?2)) = ?2 COLLATE NOCASE");
+    stmt->BindAll(std::vector<Variant>{Variant(event.id), Variant(event.new_number)});
+    stmt->Step();
   }
 };
 

@@ -183,6 +183,10 @@ std::string TreeFullName(store::Connection& connection, const CodeTree& tree, in
   return full_name;
 }
 
+int32_t ParentOf(store::Connection& connection, const CodeTree& tree, int32_t scope, std::string_view number) {
+  return ParentPlace(connection, tree, scope, number, {}).id;
+}
+
 std::string FirstChild(store::Connection& connection, const CodeTree& tree, int32_t id) {
   std::unique_ptr<store::Statement> stmt = connection.Prepare(
       "SELECT FNumber FROM " + store::QuoteIdentifier(tree.table) + " WHERE FParentID = ? ORDER BY FNumber LIMIT 1");

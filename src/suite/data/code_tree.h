@@ -46,6 +46,10 @@ void RebuildTree(store::Connection& connection, const CodeTree& tree, int32_t sc
 std::string TreeFullName(store::Connection& connection, const CodeTree& tree, int32_t id,
                          std::string_view separator);
 
+// The identifier of the record that would be the parent of a record
+// numbered `number` in `scope`; 0 at the top.
+int32_t ParentOf(store::Connection& connection, const CodeTree& tree, int32_t scope, std::string_view number);
+
 // The number of a child of record `id`; "" when it has none.
 std::string FirstChild(store::Connection& connection, const CodeTree& tree, int32_t id);
 

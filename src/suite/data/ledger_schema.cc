@@ -885,6 +885,16 @@ SELECT setval('qxcgl_row_version', coalesce((SELECT max(FLast) FROM t_Sequence W
               false);
 )sql";
 
+// Version 9: every account has a class (FGroupID 1 to 6). A top account
+// without one takes the first digit of its number where that is 1 to 6, a
+// sub-account without one the class of its top account.
+constexpr std::string_view kVersion9 = R"sql(
+UPDATE t_Account SET FGroupID = CAST(substr(FNumber, 1, 1) AS INTEGER)
+WHERE FGroupID = 0 AND FParentID = 0 AND substr(FNumber, 1, 1) BETWEEN '1' AND '6';
+UPDATE t_Account SET FGroupID = (SELECT r.FGroupID FROM t_Account AS r WHERE r.FAccountID = t_Account.FRootID)
+WHERE FGroupID = 0 AND FParentID <> 0;
+)sql";
+
 // --- The PostgreSQL forms ---
 //
 // A ledger on a PostgreSQL server gets the same migrations: each one's
@@ -960,6 +970,7 @@ constexpr MigrationTexts kReleased[] = {
     {6, kVersion6, kVersion6Rewrites, {}},
     {7, kVersion7, kVersion7Rewrites, {}},
     {8, {}, {}, kVersion8Postgres},
+    {9, kVersion9, {}, {}},
 };
 constexpr size_t kMigrationCount = std::size(kReleased);
 

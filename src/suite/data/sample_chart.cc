@@ -52,6 +52,7 @@ constexpr SampleAccount kChart[] = {
     {"4001", "实收资本", kCredit},
     {"4103", "本年利润", kCredit},
     {"4104", "利润分配", kCredit},
+    {"410415", "未分配利润", kCredit},
     {"5001", "生产成本", kDebit},
     {"6001", "主营业务收入", kCredit},
     {"6051", "其他业务收入", kCredit},
