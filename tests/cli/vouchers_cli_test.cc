@@ -292,6 +292,24 @@ TEST_F(VoucherTest, ListNarrowsByYearPeriodAndFilter) {
   ExpectUsageError(Run({"vouchers", "list", "--year", "twenty"}));
 }
 
+// A quoted date compared with a date column selects by date, in lists and
+// exports alike; a text that is no date is refused naming its place.
+TEST_F(VoucherTest, QuotedDatesInAFilterAreDates) {
+  Enter("05", {"1001 D 100", "4001 C 100"}, "A-1");
+  Enter("15", {"1001 D 200", "4001 C 200"}, "B-1");
+  const Json later = ListJson({"--filter", "FDate > '2026-01-10'"});
+  ASSERT_EQ(later.items.size(), 1u);
+  EXPECT_EQ(later[0]["FReference"].text, "B-1");
+  EXPECT_EQ(ListJson({"--filter", "FDate IN ('2026-01-05', '2026-01-15 00:00')"}).items.size(), 2u);
+  const CliResult exported = Run({"vouchers", "export", "--filter", "FDate <= '2026-01-05 23:59:59'"});
+  EXPECT_NE(exported.out.find("A-1"), std::string::npos) << exported.out;
+  EXPECT_EQ(exported.out.find("B-1"), std::string::npos) << exported.out;
+  const CliResult refused = Run({"vouchers", "list", "--filter", "FDate > 'January'"});
+  ExpectError(refused, "5");
+  EXPECT_NE(refused.err.find("expected a date as 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM[:SS]' at 9"), std::string::npos)
+      << refused.err;
+}
+
 // Four processes enter ten vouchers each into the same period at once:
 // every voucher is stored, and the numbers run 1 to 40 without a gap or a
 // repeat.

@@ -123,17 +123,20 @@ void New(const GlobalOptions& global, const Args& args) {
 
 // ---- list, show ----
 
-// The --filter text with the --year and --period conditions added.
+// The --filter text with the --year and --period conditions added. The
+// text comes first and, alone, unchanged, so that the places the ledger's
+// errors name are its own.
 std::string ListFilter(const Args& args) {
-  std::string filter = args.Value("--filter");
-  if (!filter.empty()) filter = "(" + filter + ")";
+  std::string conditions;
   const auto add = [&](const char* option, const char* column) {
     if (!args.Has(option)) return;
-    filter += (filter.empty() ? "" : " AND ") + std::string(column) + " = " + std::to_string(args.Whole(option));
+    conditions += " AND " + std::string(column) + " = " + std::to_string(args.Whole(option));
   };
   add("--year", "FYear");
   add("--period", "FPeriod");
-  return filter;
+  const std::string filter = args.Value("--filter");
+  if (filter.empty()) return conditions.empty() ? conditions : conditions.substr(5);
+  return conditions.empty() ? filter : "(" + filter + ")" + conditions;
 }
 
 // The vouchers --year, --period, --filter and --sort select, in order.
