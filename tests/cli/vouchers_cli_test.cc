@@ -310,6 +310,40 @@ TEST_F(VoucherTest, QuotedDatesInAFilterAreDates) {
       << refused.err;
 }
 
+// A line on an account that keeps quantities names its unit, quantity and
+// price on the command line; a template made from it makes vouchers too.
+TEST_F(VoucherTest, LinesWithQuantitiesAreEnteredAndMakeTemplates) {
+  ASSERT_EQ(Run({"accounts", "set", "1405", "Quantities=True", "UnitGroupID=1"}).status, 0);
+  Enter("06", {"1405 D 120 进货 10*pcs@12", "2202 C 120"});
+  const Json& line = ShowJson("2026/1/记/1")["_Entries"][0];
+  EXPECT_EQ(line["FExplanation"].text, "进货");
+  EXPECT_EQ(line["FMeasureUnitID"].number, 1);
+  EXPECT_EQ(line["FQuantity"].number, 10);
+  EXPECT_EQ(line["FUnitPrice"].number, 12);
+
+  const std::string before = Run({"vouchers", "list", "--json"}).out;
+  for (const auto& [given, error] : {std::pair{"1405 D 120 进货", "0x80045013"}, {"1405 D 120 1*XX", "5"},
+                                     {"1405 D 120 1*KG", "0x80045013"}}) {
+    SCOPED_TRACE(given);
+    ExpectError(Run({"vouchers", "new", "--date", "2026-01-07", "--line", given, "--line", "2202 C 120"}), error);
+  }
+  EXPECT_EQ(Run({"vouchers", "list", "--json"}).out, before);
+
+  ASSERT_EQ(Run({"templates", "save", "进货", "--from", "2026/1/记/1"}).status, 0);
+  ASSERT_EQ(Run({"templates", "save", "进货2", "--from", "2026/1/记/1", "--no-amounts"}).status, 0);
+  ASSERT_EQ(Run({"vouchers", "new", "--template", "进货", "--date", "2026-01-20"}).status, 0);
+  const CliResult open =
+      Run({"vouchers", "new", "--template", "进货2", "--date", "2026-01-21", "--amount", "1=60", "--amount", "2=60"});
+  ASSERT_EQ(open.status, 0) << open.err;
+  const Json& same = ShowJson("2026/1/记/2")["_Entries"][0];
+  EXPECT_EQ(same["FMeasureUnitID"].number, 1);
+  EXPECT_EQ(same["FQuantity"].number, 10);
+  const Json& priced = ShowJson("2026/1/记/3")["_Entries"][0];
+  EXPECT_EQ(priced["FMeasureUnitID"].number, 1);
+  EXPECT_EQ(priced["FQuantity"].number, 0);
+  EXPECT_EQ(priced["FUnitPrice"].number, 12);
+}
+
 // Four processes enter ten vouchers each into the same period at once:
 // every voucher is stored, and the numbers run 1 to 40 without a gap or a
 // repeat.

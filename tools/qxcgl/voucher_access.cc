@@ -61,13 +61,48 @@ int32_t CurrencyCodes::BaseId() {
   return base_id_;
 }
 
-std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft, CurrencyCodes& currencies) {
+Records& CodeBook::Opened() {
+  if (!records_) records_ = kind_.Open(Args());
+  return *records_;
+}
+
+int32_t CodeBook::IdOf(const std::string& code) {
+  if (auto known = ids_.find(code); known != ids_.end()) return known->second;
+  const int32_t id = kind_.IdOf(*kind_.Lookup(Opened(), code));
+  ids_[code] = id;
+  return id;
+}
+
+std::string CodeBook::CodeOf(int32_t id) {
+  if (auto known = codes_.find(id); known != codes_.end()) return known->second;
+  const std::string code = kind_.KeyOf(*kind_.LookupId(Opened(), id));
+  codes_[id] = code;
+  return code;
+}
+
+int32_t CodeBook::Resolve(const RecordRef& ref) {
+  if (ref.code.empty()) return ref.id;
+  const int32_t id = IdOf(ref.code);
+  if (ref.id != 0 && ref.id != id) {
+    Raise(err::kInvalidCall, "the " + kind_.noun() + " " + ref.code + " has the ID " + std::to_string(id) +
+                                 ", not " + std::to_string(ref.id) + " as given");
+  }
+  return id;
+}
+
+std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft, VoucherCodes& codes) {
   std::shared_ptr<Voucher> voucher = set.CreateNew();
   Writing("line " + std::to_string(draft.source_line) + " (" + draft.label + ")", [&] {
     voucher->put_VoucherDate(draft.date);
-    if (!draft.group.empty()) voucher->put_Group(draft.group);
+    // A group named by its word alone is the ledger's to find.
+    if (draft.group.id == 0 && !draft.group.code.empty()) {
+      voucher->put_Group(draft.group.code);
+    } else if (!draft.group.empty()) {
+      voucher->put_GroupID(codes.groups.Resolve(draft.group));
+    }
     if (draft.number != 0) voucher->put_Number(draft.number);
     if (!draft.reference.empty()) voucher->put_Reference(draft.reference);
+    if (draft.attachments != 0) voucher->put_Attachments(draft.attachments);
   });
   std::shared_ptr<VoucherEntrySet> entries = voucher->get_Entries();
   for (const DraftLine& line : draft.lines) {
@@ -78,9 +113,16 @@ std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft
       entry->put_DC(line.dc);
       entry->put_Amount(line.amount);
       if (!line.explanation.empty()) entry->put_Explanation(line.explanation);
-      if (!line.currency.empty()) entry->put_CurrencyID(currencies.IdOf(line.currency));
+      if (!line.currency.empty()) entry->put_CurrencyID(codes.currencies.IdOf(line.currency));
       if (line.amount_for) entry->put_AmountFor(*line.amount_for);
       if (line.rate) entry->put_ExchangeRate(*line.rate);
+      if (!line.unit.empty()) entry->put_MeasureUnitID(codes.units.Resolve(line.unit));
+      if (line.quantity) entry->put_Quantity(*line.quantity);
+      if (line.unit_price) entry->put_UnitPrice(*line.unit_price);
+      if (!line.settle_type.empty()) entry->put_SettleTypeID(codes.settle_types.Resolve(line.settle_type));
+      if (!line.settle_no.empty()) entry->put_SettleNo(line.settle_no);
+      if (!line.trans_no.empty()) entry->put_TransNo(line.trans_no);
+      if (line.cash_flow != 0) entry->put_CashFlowItem(line.cash_flow);
       std::shared_ptr<VoucherDetailSet> details = entry->get_Details();
       for (const DetailText& given : line.details) {
         details->put_Count(details->get_Count() + 1);
@@ -127,7 +169,7 @@ std::shared_ptr<VoucherTemp> LoadTemplate(VoucherTempSet& set, const std::string
   return set.Item(Variant(id));
 }
 
-std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, CurrencyCodes& currencies) {
+std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, VoucherCodes& codes) {
   std::vector<DraftLine> lines;
   std::shared_ptr<VoucherEntrySet> entries = pattern.get_Entries();
   for (int32_t i = 1; i <= entries->get_Count(); ++i) {
@@ -136,14 +178,21 @@ std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, CurrencyCodes& curren
                    .account = entry->get_AccountNumber(),
                    .dc = entry->get_DC(),
                    .amount = entry->get_Amount(),
-                   .explanation = entry->get_Explanation()};
+                   .explanation = entry->get_Explanation(),
+                   .unit = {.id = entry->get_MeasureUnitID()},
+                   .settle_type = {.id = entry->get_SettleTypeID()},
+                   .settle_no = entry->get_SettleNo(),
+                   .trans_no = entry->get_TransNo(),
+                   .cash_flow = entry->get_CashFlowItem()};
+    if (entry->get_Quantity() != 0) line.quantity = entry->get_Quantity();
+    if (entry->get_UnitPrice() != 0) line.unit_price = entry->get_UnitPrice();
     std::shared_ptr<VoucherDetailSet> details = entry->get_Details();
     for (int32_t d = 1; d <= details->get_Count(); ++d) {
       line.details.push_back({details->get_Item(d)->get_ItemClassNumber(), details->get_Item(d)->get_ItemNumber()});
     }
     const int32_t currency = entry->get_CurrencyID();
-    if (currency != 0 && currency != currencies.BaseId()) {
-      line.currency = currencies.CodeOf(currency);
+    if (currency != 0 && currency != codes.currencies.BaseId()) {
+      line.currency = codes.currencies.CodeOf(currency);
       if (entry->get_AmountFor().scaled != 0) line.amount_for = entry->get_AmountFor();
       if (entry->get_ExchangeRate() != 0) line.rate = entry->get_ExchangeRate();
     }

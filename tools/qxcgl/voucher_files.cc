@@ -29,19 +29,6 @@ std::string Quoted(std::string_view text) {
   return quoted.append(text).append("'");
 }
 
-// A positive exchange rate: plain decimal text read as a Double.
-std::optional<double> ParseRate(std::string_view text) {
-  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-  for (char c : text) {
-    if ((c < '0' || c > '9') && c != '.') return std::nullopt;
-  }
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0)
-    return std::nullopt;
-  return value;
-}
-
 Currency AmountAt(int line, const std::string& what, std::string_view text) {
   const std::optional<Currency> amount = ParseAmount(text);
   if (!amount) RaiseAt(line, what + " must be a number with at most 4 decimals, not " + Quoted(text));
@@ -49,9 +36,15 @@ Currency AmountAt(int line, const std::string& what, std::string_view text) {
 }
 
 double RateAt(int line, std::string_view text) {
-  const std::optional<double> rate = ParseRate(text);
-  if (!rate) RaiseAt(line, "the rate must be a positive number, not " + Quoted(text));
+  const std::optional<double> rate = ParseDecimal(text);
+  if (!rate || *rate <= 0) RaiseAt(line, "the rate must be a positive number, not " + Quoted(text));
   return *rate;
+}
+
+double DecimalAt(int line, const std::string& what, std::string_view text) {
+  const std::optional<double> value = ParseDecimal(text);
+  if (!value) RaiseAt(line, what + " must be a decimal number, not " + Quoted(text));
+  return *value;
 }
 
 Date DayAt(int line, std::string_view text) {
@@ -60,9 +53,9 @@ Date DayAt(int line, std::string_view text) {
   return *day;
 }
 
-int32_t NumberAt(int line, std::string_view text) {
+int32_t WholeAt(int line, const std::string& what, std::string_view text) {
   const std::optional<int32_t> number = ParseWhole(text);
-  if (!number || *number < 0) RaiseAt(line, "the number must be a whole number, not " + Quoted(text));
+  if (!number || *number < 0) RaiseAt(line, what + " must be a whole number, not " + Quoted(text));
   return *number;
 }
 
@@ -97,13 +90,14 @@ class CsvRow {
  public:
   CsvRow(const CsvRecord& record, const ColumnPositions& positions) : record_(record), positions_(positions) {}
   int line() const { return record_.line; }
-  // The field of the column, "" when the file has no such column. Text
-  // columns keep their blanks, the others lose them at either end.
+  // The field of the column, "" when the file has no such column. Free
+  // texts keep their blanks, the others lose them at either end.
   std::string operator[](Column column) const {
     const size_t at = positions_[column];
     if (at == std::string::npos) return {};
     const std::string& field = record_.fields[at];
-    return column == kReference || column == kExplanation ? field : Trim(field);
+    const bool free_text = column == kReference || column == kExplanation || column == kSettleNo || column == kTransNo;
+    return free_text ? field : Trim(field);
   }
 
  private:
@@ -128,14 +122,16 @@ VoucherDraft StartVoucher(const CsvRow& row) {
   const std::string date = row[kDate];
   if (date.empty()) RaiseAt(row.line(), "the first row of " + draft.label + " has no date");
   draft.date = DayAt(row.line(), date);
-  draft.group = row[kGroup];
-  if (!row[kNumber].empty()) draft.number = NumberAt(row.line(), row[kNumber]);
+  draft.group.code = row[kGroup];
+  if (!row[kNumber].empty()) draft.number = WholeAt(row.line(), "the number", row[kNumber]);
   draft.reference = row[kReference];
+  if (!row[kAttachments].empty()) draft.attachments = WholeAt(row.line(), "attachments", row[kAttachments]);
   return draft;
 }
 
 void ContinueVoucher(const CsvRow& row, const VoucherDraft& draft, const CsvRow& first) {
-  for (Column column : {kDate, kGroup, kNumber, kReference}) CheckSameHeader(row, column, first[column], draft);
+  for (Column column : {kDate, kGroup, kNumber, kReference, kAttachments})
+    CheckSameHeader(row, column, first[column], draft);
 }
 
 DraftLine LineOf(const CsvRow& row) {
@@ -151,6 +147,13 @@ DraftLine LineOf(const CsvRow& row) {
   line.currency = row[kCurrency];
   if (!row[kAmountFor].empty()) line.amount_for = AmountAt(row.line(), "amount_for", row[kAmountFor]);
   if (!row[kRate].empty()) line.rate = RateAt(row.line(), row[kRate]);
+  line.unit.code = row[kUnit];
+  if (!row[kQuantity].empty()) line.quantity = DecimalAt(row.line(), "the quantity", row[kQuantity]);
+  if (!row[kUnitPrice].empty()) line.unit_price = DecimalAt(row.line(), "unit_price", row[kUnitPrice]);
+  line.settle_type.code = row[kSettleType];
+  line.settle_no = row[kSettleNo];
+  line.trans_no = row[kTransNo];
+  if (!row[kCashFlow].empty()) line.cash_flow = WholeAt(row.line(), "cash_flow", row[kCashFlow]);
   const std::optional<std::vector<DetailText>> details = ParseDetails(row[kDetails]);
   if (!details) RaiseAt(row.line(), "details must be CLASS=ITEM codes separated by ';', not " + Quoted(row[kDetails]));
   line.details = *details;
@@ -179,6 +182,23 @@ const JsonValue* NumberMember(const JsonValue& object, std::string_view key) {
   return v;
 }
 
+// The whole number under key, 0 when the object has none.
+int32_t WholeMember(const JsonValue& object, std::string_view key) {
+  const JsonValue* v = NumberMember(object, key);
+  return v == nullptr ? 0 : WholeAt(v->line, std::string(key), v->text);
+}
+
+// The number under key as the nearest Double (a JSON number of any form).
+std::optional<double> DoubleMember(const JsonValue& object, std::string_view key) {
+  const JsonValue* v = NumberMember(object, key);
+  if (v == nullptr) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(v->text.data(), v->text.data() + v->text.size(), value);
+  if (error != std::errc() || end != v->text.data() + v->text.size() || !std::isfinite(value))
+    RaiseJson(*v, std::string(key) + " must be a number a Double holds, not " + v->text);
+  return value;
+}
+
 DraftLine JsonLine(const JsonValue& entry, const VoucherDraft& draft) {
   if (entry.type != JsonValue::Type::Object) RaiseJson(entry, "each line of _Entries must be an object");
   DraftLine line;
@@ -196,6 +216,13 @@ DraftLine JsonLine(const JsonValue& entry, const VoucherDraft& draft) {
   line.currency = TextMember(entry, "FCurrencyNumber");
   if (const JsonValue* v = NumberMember(entry, "FAmountFor")) line.amount_for = AmountAt(v->line, "FAmountFor", v->text);
   if (const JsonValue* v = NumberMember(entry, "FExchangeRate")) line.rate = RateAt(v->line, v->text);
+  line.unit.id = WholeMember(entry, "FMeasureUnitID");
+  line.quantity = DoubleMember(entry, "FQuantity");
+  line.unit_price = DoubleMember(entry, "FUnitPrice");
+  line.settle_type.id = WholeMember(entry, "FSettleTypeID");
+  line.settle_no = TextMember(entry, "FSettleNo");
+  line.trans_no = TextMember(entry, "FTransNo");
+  line.cash_flow = WholeMember(entry, "FCashFlowItem");
   if (const JsonValue* details = Member(entry, "_Details")) {
     if (details->type != JsonValue::Type::Array) RaiseJson(*details, "_Details must be an array");
     for (const JsonValue& detail : details->items) {
@@ -220,9 +247,10 @@ VoucherDraft JsonVoucher(const JsonValue& object, size_t index) {
   std::string day = date->text;
   if (day.size() == 19 && day.ends_with(" 00:00:00")) day.resize(10);
   draft.date = DayAt(date->line, day);
-  draft.group = TextMember(object, "FGroup");
-  if (const JsonValue* number = NumberMember(object, "FNumber")) draft.number = NumberAt(number->line, number->text);
+  draft.group = {TextMember(object, "FGroup"), WholeMember(object, "FGroupID")};
+  draft.number = WholeMember(object, "FNumber");
   draft.reference = TextMember(object, "FReference");
+  draft.attachments = WholeMember(object, "FAttachments");
   const JsonValue* entries = Member(object, "_Entries");
   if (entries == nullptr || entries->type != JsonValue::Type::Array)
     RaiseJson(entries ? *entries : object, draft.label + " has no _Entries array of lines");

@@ -14,7 +14,8 @@ using namespace voucher_csv;
 
 namespace {
 
-std::string RateText(double rate) { return rate == 0 ? "" : CStr(Variant(rate)); }
+// A number the ledger keeps as a Double; "" for 0, which it takes as none.
+std::string DoubleText(double value) { return value == 0 ? "" : DecimalText(value); }
 
 // The details of a line as CLASS=ITEM codes.
 std::vector<DetailText> DetailsOf(VoucherEntry& line) {
@@ -30,12 +31,12 @@ std::vector<DetailText> DetailsOf(VoucherEntry& line) {
 }  // namespace
 
 size_t ImportVouchers(VoucherSet& set, const std::vector<VoucherDraft>& drafts) {
-  CurrencyCodes currencies;
+  VoucherCodes codes;
   std::vector<std::shared_ptr<Voucher>> vouchers;
   {
     ProgressBar progress("Checking", drafts.size());
     for (const VoucherDraft& draft : drafts) {
-      vouchers.push_back(BuildVoucher(set, draft, currencies));
+      vouchers.push_back(BuildVoucher(set, draft, codes));
       progress.Update(vouchers.size());
     }
   }
@@ -60,7 +61,7 @@ void WriteVoucherCsvHeader(std::ostream& out) {
   WriteCsvRecord(out, std::vector<std::string>(kColumnNames.begin(), kColumnNames.end()));
 }
 
-void WriteVoucherCsv(std::ostream& out, Voucher& voucher, CurrencyCodes& currencies) {
+void WriteVoucherCsv(std::ostream& out, Voucher& voucher, VoucherCodes& codes) {
   const std::string key = VoucherKeyText(voucher);
   std::shared_ptr<VoucherEntrySet> entries = voucher.get_Entries();
   for (int32_t i = 1; i <= entries->get_Count(); ++i) {
@@ -72,18 +73,29 @@ void WriteVoucherCsv(std::ostream& out, Voucher& voucher, CurrencyCodes& currenc
       fields[kGroup] = voucher.get_Group();
       fields[kNumber] = std::to_string(voucher.get_Number());
       fields[kReference] = voucher.get_Reference();
+      if (voucher.get_Attachments() != 0) fields[kAttachments] = std::to_string(voucher.get_Attachments());
     }
     fields[kAccount] = line->get_AccountNumber();
     fields[kDc] = SideText(line->get_DC());
     fields[kAmount] = FormatAmount(line->get_Amount());
     fields[kExplanation] = line->get_Explanation();
     const int32_t currency = line->get_CurrencyID();
-    if (currency != 0 && currency != currencies.BaseId()) {
-      fields[kCurrency] = currencies.CodeOf(currency);
+    if (currency != 0 && currency != codes.currencies.BaseId()) {
+      fields[kCurrency] = codes.currencies.CodeOf(currency);
       fields[kAmountFor] = FormatAmount(line->get_AmountFor());
-      fields[kRate] = RateText(line->get_ExchangeRate());
+      fields[kRate] = DoubleText(line->get_ExchangeRate());
     }
+    if (line->get_MeasureUnitID() != 0) fields[kUnit] = codes.units.CodeOf(line->get_MeasureUnitID());
+    fields[kQuantity] = DoubleText(line->get_Quantity());
+    fields[kUnitPrice] = DoubleText(line->get_UnitPrice());
+    if (line->get_SettleTypeID() != 0) fields[kSettleType] = codes.settle_types.CodeOf(line->get_SettleTypeID());
+    fields[kSettleNo] = line->get_SettleNo();
+    fields[kTransNo] = line->get_TransNo();
+    if (line->get_CashFlowItem() != 0) fields[kCashFlow] = std::to_string(line->get_CashFlowItem());
     fields[kDetails] = DetailsText(DetailsOf(*line));
+    for (size_t c = 0; c < kColumnCount; ++c) {
+      if (IsTextColumn(static_cast<voucher_csv::Column>(c))) fields[c] = CsvText(std::move(fields[c]));
+    }
     WriteCsvRecord(out, fields);
   }
 }
