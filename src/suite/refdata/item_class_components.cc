@@ -34,16 +34,17 @@ constexpr int32_t kNewProperty = 32767;
 constexpr int32_t kLastSystemProperty = 100;
 
 // The names an item answers to already: the columns of its record and the
-// members of the Item object. Lists and exports show a custom value under
-// its property's name beside them, and writes find a member by name first,
-// so a property of one of these names (in any case) could never be told
-// apart from the item's own field.
+// data members of the Item object (its fields and its own members; the
+// protocol's methods carry no data). Lists and exports show a custom value
+// under its property's name beside them, and writes find a member by name
+// first, so a property of one of these names (in any case) could never be
+// told apart from the item's own field.
 const std::vector<std::string>& ItemOwnNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> all;
     for (const data::ColumnSpec& column : ItemKind().columns()) all.push_back(column.name);
 #define QXCGL_ITEM_OWN_NAME(name, ...) all.push_back(#name);
-    QXCGL_ITEM_MEMBERS(QXCGL_ITEM_OWN_NAME, QXCGL_ITEM_OWN_NAME, QXCGL_ITEM_OWN_NAME)
+    QXCGL_ITEM_MEMBERS(QXCGL_IGNORE, QXCGL_ITEM_OWN_NAME, QXCGL_ITEM_OWN_NAME)
 #undef QXCGL_ITEM_OWN_NAME
     return all;
   }();
