@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "error 5: line 2 (voucher c, account 1001): no unit numbered XX"},
         BadImport{"csv_bad_quantity",
                   "voucher,date,account,dc,amount,unit,quantity\nc,2026-01-07,1001,D,5,PCS,1e3\nc,,4001,C,5,,\n",
-                  "error 5: line 2: the quantity must be a decimal number, not '1e3'"},
+                  "error 5: line 2: quantity must be a decimal number, not '1e3'"},
         BadImport{"csv_attachments_differ",
                   "voucher,date,account,dc,amount,attachments\nc,2026-01-07,1001,D,5,2\nc,,4001,C,5,3\n",
                   "error 5: line 3: the attachments '3' differs"},
@@ -213,18 +213,23 @@ TEST_F(VoucherTest, ExportThenImportKeepsEveryFieldOfAVoucher) {
   };
   let_lines_carry_everything(sandbox_.ledger());
   sandbox_.WriteFile("all.csv",
-                     "voucher,date,group,number,reference,attachments,account,dc,amount,explanation,currency,"
-                     "amount_for,rate,unit,quantity,unit_price,settle_type,settle_no,trans_no,cash_flow,details\n"
-                     "q,2026-01-08,,1,,,1405,D,0.3,,,,,PCS,0.1,3,,,,,\n"
-                     "q,,,,,,1001,C,0.3,@,,,,,,,,,,,\n"
-                     "fx,2026-01-07,收,5,=SUM(A1),3,100203,D,721.5,'-换汇 ,USD,100,7.215,,,,01, ZP 1 ,T-9,1101,\n"
-                     "fx,,,,,,1405,C,120.5,''@进货,,,,BOX,2.5,48.2,,,+8,,\n"
-                     "fx,,,,,,1122,C,601,'x,,,,,,,,,,,01=C001\n");
+                     "voucher,date,group,number,reference,attachments,trans_date,handler,foot_note,account,dc,amount,"
+                     "explanation,currency,amount_for,rate,unit,quantity,unit_price,settle_type,settle_no,trans_no,"
+                     "cash_flow,details\n"
+                     "q,2026-01-08,,1,,,,,,1405,D,0.3,,,,,PCS,0.1,3,,,,,\n"
+                     "q,,,,,,,,,1001,C,0.3,@,,,,,,,,,,,\n"
+                     "fx,2026-01-07,收,5,=SUM(A1),3,2025-12-30,王 五,附注,100203,D,721.5,'-换汇 ,USD,100,7.215,,,,01,"
+                     " ZP 1 ,T-9,1101,\n"
+                     "fx,,,,,,,,,1405,C,120.5,''@进货,,,,BOX,2.5,48.2,,,+8,,\n"
+                     "fx,,,,,,,,,1122,C,601,'x,,,,,,,,,,,01=C001\n");
   ASSERT_EQ(Output(Run({"vouchers", "import", sandbox_.Path("all.csv")})), "Imported 2 vouchers\n");
 
   const Json fx = ShowJson("2026/1/收/5");
   EXPECT_EQ(fx["FReference"].text, "=SUM(A1)");
   EXPECT_EQ(fx["FAttachments"].number, 3);
+  EXPECT_EQ(fx["FTransDate"].text, "2025-12-30");
+  EXPECT_EQ(fx["FHandler"].text, "王 五");
+  EXPECT_EQ(fx["FFootNote"].text, "附注");
   const Json& lines = fx["_Entries"];
   EXPECT_EQ(lines[0]["FExplanation"].text, "-换汇 ");
   EXPECT_EQ(lines[0]["FSettleNo"].text, " ZP 1 ");
@@ -254,7 +259,8 @@ TEST_F(VoucherTest, ExportThenImportKeepsEveryFieldOfAVoucher) {
     EXPECT_EQ(Output(Run(args)), exported);
   }
   const std::string exported = sandbox_.ReadFile("export.csv");
-  for (const char* row : {",'=SUM(A1),3,100203,D,721.50,\"'-换汇 \",USD,100.00,7.215,,,,01,\" ZP 1 \",T-9,1101,\r\n",
+  for (const char* row : {",'=SUM(A1),3,2025-12-30,王 五,附注,100203,D,721.50,\"'-换汇 \",USD,100.00,7.215,,,,01,"
+                          "\" ZP 1 \",T-9,1101,\r\n",
                           ",1405,C,120.50,''@进货,,,,BOX,2.5,48.2,,,'+8,,\r\n",
                           ",1405,D,0.30,,,,,PCS,0.1,3,,,,,\r\n"}) {
     EXPECT_NE(exported.find(row), std::string::npos) << row << "\n" << exported;
@@ -266,11 +272,12 @@ TEST_F(VoucherTest, ExportNarrowsByPeriodAndWritesTheImportHeader) {
   const CliResult r = Run({"vouchers", "export", "--period", "1", "--filter", "FReference = 'SO-0115'"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "voucher,date,group,number,reference,attachments,account,dc,amount,explanation,currency,amount_for,rate,"
-            "unit,quantity,unit_price,settle_type,settle_no,trans_no,cash_flow,details\r\n"
-            "2026/1/记/3,2026-01-15,记,3,SO-0115,,1122,D,33900.00,销售商品,,,,,,,,,,,\r\n"
-            "2026/1/记/3,,,,,,6001,C,30000.00,,,,,,,,,,,,\r\n"
-            "2026/1/记/3,,,,,,22210102,C,3900.00,,,,,,,,,,,,\r\n");
+            "voucher,date,group,number,reference,attachments,trans_date,handler,foot_note,account,dc,amount,"
+            "explanation,currency,amount_for,rate,unit,quantity,unit_price,settle_type,settle_no,trans_no,cash_flow,"
+            "details\r\n"
+            "2026/1/记/3,2026-01-15,记,3,SO-0115,,,,,1122,D,33900.00,销售商品,,,,,,,,,,,\r\n"
+            "2026/1/记/3,,,,,,,,,6001,C,30000.00,,,,,,,,,,,,\r\n"
+            "2026/1/记/3,,,,,,,,,22210102,C,3900.00,,,,,,,,,,,,\r\n");
 }
 
 // A large import killed by SIGKILL while it saves: the ledger keeps what it

@@ -18,6 +18,12 @@ void Writing(const std::string& context, F&& write) {
   }
 }
 
+// Writes the fields through the members that own them, so that their own
+// rules apply.
+void LetFields(Object& target, const DraftFields& fields) {
+  for (const auto& [column, value] : fields) LetProp(Late(target), voucher_csv::kColumns[column].member, value);
+}
+
 std::string LineContext(const VoucherDraft& draft, const DraftLine& line) {
   return "line " + std::to_string(line.source_line) + " (" + draft.label + ", account " + line.account + ")";
 }
@@ -101,8 +107,7 @@ std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft
       voucher->put_GroupID(codes.groups.Resolve(draft.group));
     }
     if (draft.number != 0) voucher->put_Number(draft.number);
-    if (!draft.reference.empty()) voucher->put_Reference(draft.reference);
-    if (draft.attachments != 0) voucher->put_Attachments(draft.attachments);
+    LetFields(*voucher, draft.fields);
   });
   std::shared_ptr<VoucherEntrySet> entries = voucher->get_Entries();
   for (const DraftLine& line : draft.lines) {
@@ -112,17 +117,12 @@ std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft
       entry->put_AccountNumber(line.account);
       entry->put_DC(line.dc);
       entry->put_Amount(line.amount);
-      if (!line.explanation.empty()) entry->put_Explanation(line.explanation);
       if (!line.currency.empty()) entry->put_CurrencyID(codes.currencies.IdOf(line.currency));
       if (line.amount_for) entry->put_AmountFor(*line.amount_for);
       if (line.rate) entry->put_ExchangeRate(*line.rate);
       if (!line.unit.empty()) entry->put_MeasureUnitID(codes.units.Resolve(line.unit));
-      if (line.quantity) entry->put_Quantity(*line.quantity);
-      if (line.unit_price) entry->put_UnitPrice(*line.unit_price);
       if (!line.settle_type.empty()) entry->put_SettleTypeID(codes.settle_types.Resolve(line.settle_type));
-      if (!line.settle_no.empty()) entry->put_SettleNo(line.settle_no);
-      if (!line.trans_no.empty()) entry->put_TransNo(line.trans_no);
-      if (line.cash_flow != 0) entry->put_CashFlowItem(line.cash_flow);
+      LetFields(*entry, line.fields);
       std::shared_ptr<VoucherDetailSet> details = entry->get_Details();
       for (const DetailText& given : line.details) {
         details->put_Count(details->get_Count() + 1);
@@ -133,6 +133,17 @@ std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft
     });
   }
   return voucher;
+}
+
+DraftFields StoredFields(const BagObject& source, voucher_csv::Column first, voucher_csv::Column end) {
+  DraftFields fields;
+  for (size_t c = first; c < end; ++c) {
+    const voucher_csv::ColumnSpec& spec = voucher_csv::kColumns[c];
+    if (spec.member == nullptr) continue;
+    Variant value = source.get_Properties()->GetValue(spec.key, Variant());
+    if (!value.IsEmptyOrNull()) fields[static_cast<voucher_csv::Column>(c)] = std::move(value);
+  }
+  return fields;
 }
 
 int32_t VoucherIdOf(VoucherSet& set, const VoucherKey& key) {
@@ -178,14 +189,9 @@ std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, VoucherCodes& codes) 
                    .account = entry->get_AccountNumber(),
                    .dc = entry->get_DC(),
                    .amount = entry->get_Amount(),
-                   .explanation = entry->get_Explanation(),
                    .unit = {.id = entry->get_MeasureUnitID()},
                    .settle_type = {.id = entry->get_SettleTypeID()},
-                   .settle_no = entry->get_SettleNo(),
-                   .trans_no = entry->get_TransNo(),
-                   .cash_flow = entry->get_CashFlowItem()};
-    if (entry->get_Quantity() != 0) line.quantity = entry->get_Quantity();
-    if (entry->get_UnitPrice() != 0) line.unit_price = entry->get_UnitPrice();
+                   .fields = StoredFields(*entry, voucher_csv::kAccount, voucher_csv::kColumnCount)};
     std::shared_ptr<VoucherDetailSet> details = entry->get_Details();
     for (int32_t d = 1; d <= details->get_Count(); ++d) {
       line.details.push_back({details->get_Item(d)->get_ItemClassNumber(), details->get_Item(d)->get_ItemNumber()});

@@ -81,6 +81,11 @@ struct VoucherCodes {
 // of a write keep their number and name the draft line.
 std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft, VoucherCodes& codes);
 
+// The fields of the columns from `first` up to `end` that travel as they
+// are (voucher_csv::kColumns), as the record of source (a voucher or a
+// line) holds them; none for a key it lacks or holds Null.
+DraftFields StoredFields(const BagObject& source, voucher_csv::Column first, voucher_csv::Column end);
+
 // The identifier of the voucher key names; error 5 saying so when there is
 // none.
 int32_t VoucherIdOf(VoucherSet& set, const VoucherKey& key);

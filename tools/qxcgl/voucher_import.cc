@@ -17,6 +17,28 @@ namespace {
 // A number the ledger keeps as a Double; "" for 0, which it takes as none.
 std::string DoubleText(double value) { return value == 0 ? "" : DecimalText(value); }
 
+// The cells of the fields, each in its column; "" for a number of 0.
+void PutCells(std::vector<std::string>& cells, const DraftFields& fields) {
+  for (const auto& [column, value] : fields) {
+    switch (kColumns[column].shape) {
+      case Shape::kWhole:
+        cells[column] = CLng(value) == 0 ? "" : std::to_string(CLng(value));
+        break;
+      case Shape::kDecimal:
+        cells[column] = DoubleText(CDbl(value));
+        break;
+      case Shape::kDay:
+        cells[column] = FormatDate(CDate(value), "yyyy-mm-dd");
+        break;
+      case Shape::kCode:
+      case Shape::kText:
+      case Shape::kAmount:
+        cells[column] = CStr(value);
+        break;
+    }
+  }
+}
+
 // The details of a line as CLASS=ITEM codes.
 std::vector<DetailText> DetailsOf(VoucherEntry& line) {
   std::vector<DetailText> details;
@@ -58,7 +80,9 @@ size_t ImportVouchers(VoucherSet& set, const std::vector<VoucherDraft>& drafts) 
 }
 
 void WriteVoucherCsvHeader(std::ostream& out) {
-  WriteCsvRecord(out, std::vector<std::string>(kColumnNames.begin(), kColumnNames.end()));
+  std::vector<std::string> names;
+  for (const ColumnSpec& column : kColumns) names.emplace_back(column.name);
+  WriteCsvRecord(out, names);
 }
 
 void WriteVoucherCsv(std::ostream& out, Voucher& voucher, VoucherCodes& codes) {
@@ -72,13 +96,11 @@ void WriteVoucherCsv(std::ostream& out, Voucher& voucher, VoucherCodes& codes) {
       fields[kDate] = FormatDate(voucher.get_VoucherDate(), "yyyy-mm-dd");
       fields[kGroup] = voucher.get_Group();
       fields[kNumber] = std::to_string(voucher.get_Number());
-      fields[kReference] = voucher.get_Reference();
-      if (voucher.get_Attachments() != 0) fields[kAttachments] = std::to_string(voucher.get_Attachments());
+      PutCells(fields, StoredFields(voucher, kReference, kAccount));
     }
     fields[kAccount] = line->get_AccountNumber();
     fields[kDc] = SideText(line->get_DC());
     fields[kAmount] = FormatAmount(line->get_Amount());
-    fields[kExplanation] = line->get_Explanation();
     const int32_t currency = line->get_CurrencyID();
     if (currency != 0 && currency != codes.currencies.BaseId()) {
       fields[kCurrency] = codes.currencies.CodeOf(currency);
@@ -86,15 +108,12 @@ void WriteVoucherCsv(std::ostream& out, Voucher& voucher, VoucherCodes& codes) {
       fields[kRate] = DoubleText(line->get_ExchangeRate());
     }
     if (line->get_MeasureUnitID() != 0) fields[kUnit] = codes.units.CodeOf(line->get_MeasureUnitID());
-    fields[kQuantity] = DoubleText(line->get_Quantity());
-    fields[kUnitPrice] = DoubleText(line->get_UnitPrice());
     if (line->get_SettleTypeID() != 0) fields[kSettleType] = codes.settle_types.CodeOf(line->get_SettleTypeID());
-    fields[kSettleNo] = line->get_SettleNo();
-    fields[kTransNo] = line->get_TransNo();
-    if (line->get_CashFlowItem() != 0) fields[kCashFlow] = std::to_string(line->get_CashFlowItem());
+    PutCells(fields, StoredFields(*line, kAccount, kColumnCount));
     fields[kDetails] = DetailsText(DetailsOf(*line));
     for (size_t c = 0; c < kColumnCount; ++c) {
-      if (IsTextColumn(static_cast<voucher_csv::Column>(c))) fields[c] = CsvText(std::move(fields[c]));
+      const Shape shape = kColumns[c].shape;
+      if (shape == Shape::kCode || shape == Shape::kText) fields[c] = CsvText(std::move(fields[c]));
     }
     WriteCsvRecord(out, fields);
   }

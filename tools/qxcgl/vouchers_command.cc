@@ -33,7 +33,7 @@ VoucherDraft DraftOf(const Args& args) {
     draft.number = args.Whole("--number");
     if (draft.number <= 0) throw UsageError("--number must be above 0", args.usage());
   }
-  draft.reference = args.Value("--ref");
+  if (args.Has("--ref")) draft.fields[voucher_csv::kReference] = Variant(args.Value("--ref"));
   if (args.Has("--line") == args.Has("--template")) {
     throw UsageError(args.Has("--line") ? "give --line or --template, not both" : "give --line or --template",
                      args.usage());
@@ -50,12 +50,12 @@ VoucherDraft DraftOf(const Args& args) {
                    .account = text->account,
                    .dc = text->dc,
                    .amount = text->amount,
-                   .explanation = text->explanation,
                    .details = text->details};
+    if (!text->explanation.empty()) line.fields[voucher_csv::kExplanation] = Variant(text->explanation);
     if (text->quantity) {
       line.unit.code = text->quantity->unit;
-      line.quantity = text->quantity->quantity;
-      line.unit_price = text->quantity->unit_price;
+      line.fields[voucher_csv::kQuantity] = Variant(text->quantity->quantity);
+      if (text->quantity->unit_price) line.fields[voucher_csv::kUnitPrice] = Variant(*text->quantity->unit_price);
     }
     draft.lines.push_back(std::move(line));
   }
@@ -105,7 +105,7 @@ void FillFromTemplate(VoucherDraft& draft, const Args& args, VoucherCodes& codes
     }
   }
   if (draft.group.empty()) draft.group.code = CStr(RecordOf(*pattern)->ItemOr("FGroup", Variant("")));
-  if (draft.reference.empty()) draft.reference = pattern->get_Reference();
+  draft.fields.try_emplace(voucher_csv::kReference, Variant(pattern->get_Reference()));
 }
 
 void New(const GlobalOptions& global, const Args& args) {
@@ -371,10 +371,11 @@ Verb VouchersCommand() {
       .options = {EncodingOption()},
       .run = Import,
       .notes = "CSV columns (any order): voucher, date, account, dc, amount, and optionally group, number, "
-               "reference, attachments, explanation, currency, amount_for, rate, unit, quantity, unit_price, "
-               "settle_type, settle_no, trans_no, cash_flow, details. One row per line; the rows of a voucher "
-               "share its voucher label and follow each other, and its date, group, number, reference and "
-               "attachments are given on its first row. dc is D or C; an empty number takes the next free one.\n"
+               "reference, attachments, trans_date, handler, foot_note, explanation, currency, amount_for, rate, "
+               "unit, quantity, unit_price, settle_type, settle_no, trans_no, cash_flow, details. One row per line; "
+               "the rows of a voucher share its voucher label and follow each other, and its date, group, number, "
+               "reference, attachments, trans_date, handler and foot_note are given on its first row. dc is D or C; "
+               "an empty number takes the next free one.\n"
                "The vouchers are saved in one transaction: a refusal, Ctrl-C or kill -9 half-way leaves the "
                "ledger as it was. Errors name the line of the file.",
   });
