@@ -92,7 +92,10 @@ TEST(CsvWriteTest, FormulasAreWrittenAfterAQuoteAndReadBackWithout) {
   }
   std::ostringstream out;
   WriteCsvRecord(out, written);
-  EXPECT_EQ(ParseCsv(out.str()).at(0).fields, texts);
+  std::vector<CsvRecord> read = ParseCsv(out.str());
+  EXPECT_EQ(read.at(0).fields, written);
+  TakeOffFormulaQuotes(read);
+  EXPECT_EQ(read.at(0).fields, texts);
 }
 
 // Records that the reader would take differently unless quoted: a

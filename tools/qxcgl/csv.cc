@@ -102,15 +102,20 @@ std::string CsvText(std::string text) {
   return text;
 }
 
+void TakeOffFormulaQuotes(std::vector<CsvRecord>& records) {
+  for (CsvRecord& record : records) {
+    for (std::string& field : record.fields) {
+      if (field.starts_with('\'') && StartsLikeAFormula(field)) field.erase(0, 1);
+    }
+  }
+}
+
 std::vector<CsvRecord> ParseCsv(std::string_view text) {
   std::vector<CsvRecord> records;
   CsvReader reader(text);
   while (!reader.AtEnd()) {
     if (reader.SkipLineBreak()) continue;
     CsvRecord record = reader.Record();
-    for (std::string& field : record.fields) {
-      if (field.starts_with('\'') && StartsLikeAFormula(field)) field.erase(0, 1);
-    }
     if (!records.empty() && record.fields.size() != records.front().fields.size()) {
       throw CsvError(record.line, std::to_string(record.fields.size()) + " fields where the header has " +
                                       std::to_string(records.front().fields.size()));

@@ -29,18 +29,19 @@ class CsvError : public std::runtime_error {
 };
 
 // The records of text, in order. A UTF-8 byte-order mark at the start and
-// empty lines are passed over, and each field loses the quote CsvText may
-// have put before it. Raises CsvError for a quote inside an unquoted field,
-// text after a closing quote, a quoted field left open, or a record whose
-// field count differs from the first record's.
+// empty lines are passed over. Raises CsvError for a quote inside an unquoted
+// field, text after a closing quote, a quoted field left open, or a record
+// whose field count differs from the first record's.
 std::vector<CsvRecord> ParseCsv(std::string_view text);
 
 // A text for a field of a CSV export that a spreadsheet opens: a text that
 // begins with =, +, -, @, a tab or a carriage return, after any quotes ('),
 // gets one quote more in front, so that no spreadsheet runs it as a
-// formula. ParseCsv takes that quote off again. Numbers are written as
-// they are: only texts take it.
+// formula. Numbers are written as they are: only texts take it.
 std::string CsvText(std::string text);
+// Takes off every field of the records the quote that CsvText put before
+// it, for an import that reads what an export wrote.
+void TakeOffFormulaQuotes(std::vector<CsvRecord>& records);
 
 // Writes one record, ended by CRLF, so that ParseCsv reads it back as it
 // is: fields that hold a comma, a quote or a line break, begin or end with

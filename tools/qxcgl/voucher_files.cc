@@ -321,6 +321,7 @@ std::vector<VoucherDraft> ReadVoucherCsv(std::string_view text) {
     Raise(err::kInvalidCall, e.what());
   }
   if (records.empty()) Raise(err::kInvalidCall, "the file has no header row");
+  TakeOffFormulaQuotes(records);
   const ColumnPositions positions = HeaderColumns(records.front());
 
   std::vector<VoucherDraft> drafts;
