@@ -23,7 +23,8 @@ namespace {
 const ColumnList& Columns() {
   static const ColumnList columns = [] {
     ColumnList list{"FNumber", "FName", "FAmount", "FDate", "FCount", "FFlag"};
-    list.MarkCurrency({"FAmount"});
+    list.MarkType(qxcgl::VT::Currency, {"FAmount"});
+    list.MarkType(qxcgl::VT::Date, {"FDate"});
     return list;
   }();
   return columns;

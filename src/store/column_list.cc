@@ -21,11 +21,15 @@ const std::string* ColumnList::Find(std::string_view name) const {
   return nullptr;
 }
 
-bool ColumnList::IsCurrency(const std::string& column) const {
-  for (const std::string& candidate : currency_) {
-    if (candidate == column) return true;
+void ColumnList::MarkType(VT type, const std::vector<std::string>& columns) {
+  for (const std::string& column : columns) typed_.emplace_back(column, type);
+}
+
+VT ColumnList::TypeOf(const std::string& column) const {
+  for (const auto& [candidate, type] : typed_) {
+    if (candidate == column) return type;
   }
-  return false;
+  return VT::Variant;
 }
 
 }  // namespace qxcgl::store

@@ -7,7 +7,10 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "qxcgl/variant.h"
 
 namespace qxcgl::store {
 
@@ -20,15 +23,17 @@ class ColumnList {
   const std::string* Find(std::string_view name) const;
   const std::vector<std::string>& names() const { return names_; }
 
-  // Marks the columns (canonical spellings) that hold Currency amounts,
-  // which the store keeps as ten-thousandths: a filter compares them with
-  // its numbers converted to Currency.
-  void MarkCurrency(std::vector<std::string> columns) { currency_ = std::move(columns); }
-  bool IsCurrency(const std::string& column) const;
+  // Marks the columns (canonical spellings) that hold values of `type`
+  // where the store keeps them as plain numbers: Currency amounts as
+  // ten-thousandths, Dates as days since 1899-12-30. A filter converts the
+  // literals it compares with them to that type.
+  void MarkType(VT type, const std::vector<std::string>& columns);
+  // The type marked for column; VT::Variant when none is.
+  VT TypeOf(const std::string& column) const;
 
  private:
   std::vector<std::string> names_;
-  std::vector<std::string> currency_;
+  std::vector<std::pair<std::string, VT>> typed_;
 };
 
 }  // namespace qxcgl::store

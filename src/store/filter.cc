@@ -119,14 +119,17 @@ class FilterParser {
     }
     const std::string& name = TakeColumn(lexer_, columns_);
     const std::string column = QuoteIdentifier(name);
-    amounts_ = columns_.IsCurrency(name);
+    column_type_ = columns_.TypeOf(name);
     const Token& token = lexer_.current();
+    const size_t operator_offset = token.offset;
     if (token.kind == TokenKind::kCompare) {
       const std::string op(token.source);
       lexer_.Advance();
       return {column + " " + op + " " + TakeValue()};
     }
     if (lexer_.TakeKeyword("LIKE")) {
+      // A pattern matches text; the store keeps dates as day numbers.
+      if (column_type_ == VT::Date) lexer_.Fail(name + " holds dates, which LIKE cannot match", operator_offset);
       if (lexer_.current().kind != TokenKind::kText) {
         lexer_.Fail("expected a text", lexer_.current().offset);
       }
@@ -152,7 +155,7 @@ class FilterParser {
       if (!lexer_.TakeKeyword("NULL")) lexer_.Fail("expected NULL", lexer_.current().offset);
       return {column + (negated ? " IS NOT NULL" : " IS NULL")};
     }
-    lexer_.Fail("expected an operator", token.offset);
+    lexer_.Fail("expected an operator", operator_offset);
   }
 
   // The current literal as a parameter; moves on.
@@ -163,10 +166,13 @@ class FilterParser {
     }
     switch (token.kind) {
       case TokenKind::kNumber:
-        params_.push_back(amounts_ ? Variant(Amount(token)) : token.value);
+        params_.push_back(column_type_ == VT::Currency ? Variant(Amount(token)) : token.value);
         lexer_.Advance();
         break;
       case TokenKind::kText:
+        params_.push_back(column_type_ == VT::Date ? Variant(DateOf(token)) : token.value);
+        lexer_.Advance();
+        break;
       case TokenKind::kDate:
         params_.push_back(token.value);
         lexer_.Advance();
@@ -192,6 +198,14 @@ class FilterParser {
     }
   }
 
+  // A text compared with a Date column, as a Date: never compared as text
+  // with the day numbers the store keeps.
+  Date DateOf(const Token& token) const {
+    const std::optional<Date> date = ReadDate(token.value.AsString());
+    if (!date) lexer_.Fail("expected a date as 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM[:SS]'", token.offset);
+    return *date;
+  }
+
   void Expect(TokenKind kind, std::string_view problem) {
     if (lexer_.current().kind != kind) lexer_.Fail(problem, lexer_.current().offset);
     lexer_.Advance();
@@ -200,7 +214,7 @@ class FilterParser {
   FilterLexer lexer_;
   const ColumnList& columns_;
   std::vector<Variant> params_;
-  bool amounts_ = false;  // the current condition's column holds Currency
+  VT column_type_ = VT::Variant;  // the marked type of the current condition's column
   int depth_ = 0;
   size_t conditions_ = 0;
 };

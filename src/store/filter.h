@@ -14,7 +14,7 @@
 //   compare   := = | <> | < | <= | > | >=
 //   value     := number | text | date | TRUE | FALSE
 //   number    := [+|-] digits [. digits]     text := '...' ('' for a quote)
-//   date      := #yyyy-mm-dd#
+//   date      := #yyyy-mm-dd[ hh:mm[:ss]]#
 // Sort:
 //   sort      := [column [ASC|DESC] { "," column [ASC|DESC] }]
 // Keywords and column names are matched without regard to case. Anything
@@ -24,6 +24,12 @@
 // A number beyond a Double, or compared with a Currency column and beyond
 // Currency, is refused the same way (`Filter: number out of range at 10`,
 // `Filter: amount out of range at 12`).
+//
+// A text compared with a Date column (with a comparison or in an IN list)
+// is a date as the #...# form writes it, 'yyyy-mm-dd[ hh:mm[:ss]]', bound
+// as a Date; any other text is refused naming its place, and so is LIKE on
+// a Date column. The store keeps dates as day numbers, which a text would
+// compare with as text.
 //
 // Limits, so that every accepted text also runs on the store: a filter
 // nests at most 20 levels (each NOT and each parenthesis counts) and holds

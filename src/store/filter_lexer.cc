@@ -57,24 +57,30 @@ bool ReadField(std::string_view text, size_t& pos, size_t min_digits, size_t max
   return pos - start >= min_digits;
 }
 
-// "yyyy-m-d" (month and day of one or two digits) as a Date; false when the
-// text is no such date or the date does not exist.
-bool ParseDate(std::string_view text, Date& date) {
+}  // namespace
+
+std::optional<Date> ReadDate(std::string_view text) {
   size_t pos = 0;
   int year = 0;
   int month = 0;
   int day = 0;
   const bool ok = ReadField(text, pos, 4, 4, year) && pos < text.size() && text[pos++] == '-' &&
                   ReadField(text, pos, 1, 2, month) && pos < text.size() && text[pos++] == '-' &&
-                  ReadField(text, pos, 1, 2, day) && pos == text.size();
+                  ReadField(text, pos, 1, 2, day);
   if (!ok || year < 100 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
-    return false;
+    return std::nullopt;
   }
-  date = MakeDate(year, month, day);
-  return true;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  if (pos < text.size()) {
+    const bool time = (text[pos] == ' ' || text[pos] == 'T') && ReadField(text, ++pos, 2, 2, hour) &&
+                      pos < text.size() && text[pos++] == ':' && ReadField(text, pos, 2, 2, minute) &&
+                      (pos == text.size() || (text[pos++] == ':' && ReadField(text, pos, 2, 2, second)));
+    if (!time || pos != text.size() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  }
+  return MakeDate(year, month, day, hour, minute, second);
 }
-
-}  // namespace
 
 FilterLexer::FilterLexer(std::string_view text, std::string_view language)
     : text_(text), language_(language) {
@@ -220,10 +226,10 @@ Token FilterLexer::ScanText(size_t start) {
 Token FilterLexer::ScanDate(size_t start) {
   const size_t close = text_.find('#', start + 1);
   if (close == std::string_view::npos) Fail("unterminated date", start);
-  Date date;
-  if (!ParseDate(text_.substr(start + 1, close - start - 1), date)) Fail("invalid date", start);
+  const std::optional<Date> date = ReadDate(text_.substr(start + 1, close - start - 1));
+  if (!date) Fail("invalid date", start);
   pos_ = close + 1;
-  return Token{TokenKind::kDate, text_.substr(start, pos_ - start), start, Variant(date)};
+  return Token{TokenKind::kDate, text_.substr(start, pos_ - start), start, Variant(*date)};
 }
 
 }  // namespace qxcgl::store

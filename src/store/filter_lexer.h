@@ -6,6 +6,7 @@
 #define QXCGL_STORE_FILTER_LEXER_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ struct Token {
   size_t offset = 0;        // byte offset in the text
   Variant value;            // the value of a number, text or date
 };
+
+// "yyyy-m-d" (month and day of one or two digits), optionally followed by a
+// time of day "hh:mm" or "hh:mm:ss" after a blank or 'T', as a Date;
+// nullopt when the text is no such date or the date does not exist.
+std::optional<Date> ReadDate(std::string_view text);
 
 class FilterLexer {
  public:

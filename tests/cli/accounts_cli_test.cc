@@ -191,11 +191,16 @@ TEST_F(CliTest, LedgerComesFromTheOptionOrTheEnvironment) {
 }
 
 TEST_F(CliTest, ExportCsvImportsIntoAnotherLedgerUnchanged) {
-  // The sample's accounts have no interest date; this one has.
-  ASSERT_EQ(Run({"accounts", "add", "1901", "x", "LastIntDate=2024-03-01", "intRate=2.5"}).status, 0);
+  // The sample's accounts have no interest date; this one has, and texts
+  // that a spreadsheet would run, which go out after a quote.
+  ASSERT_EQ(Run({"accounts", "add", "1901", "=1+1", "LastIntDate=2024-03-01", "intRate=2.5", "HelperCode=-x"}).status,
+            0);
   const CliResult exported = Run({"accounts", "export", "--csv"});
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out.rfind("Number,Name,", 0), 0u) << exported.out.substr(0, 200);
+  EXPECT_NE(exported.out.find("\r\n1901,'=1+1,"), std::string::npos) << exported.out;
+  EXPECT_NE(exported.out.find(",'-x,"), std::string::npos) << exported.out;
+  EXPECT_EQ(exported.out.find(",'-1,"), std::string::npos) << "numbers stay numbers";
   sandbox_.WriteFile("chart.csv", exported.out);
 
   const std::string copy = sandbox_.Path("copy.qxl");

@@ -76,6 +76,28 @@ TEST(CsvWriteTest, QuotesOnlyWhatNeedsItAndReadsBack) {
   EXPECT_EQ(ParseCsv(out.str()).at(0).fields, fields);
 }
 
+// A text a spreadsheet would run as a formula is written after a quote,
+// which the reader takes off: every text reads back as it was.
+TEST(CsvWriteTest, FormulasAreWrittenAfterAQuoteAndReadBackWithout) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"=SUM(A1)", "'=SUM(A1)"}, {"+86 10", "'+86 10"}, {"-5", "'-5"},   {"@cmd", "'@cmd"},
+      {"\tx", "'\tx"},           {"\rx", "'\rx"},       {"'=x", "''=x"}, {"''-", "'''-"},
+      {"'x", "'x"},              {"'", "'"},            {"a=b", "a=b"},  {"", ""},
+  };
+  Fields texts, written;
+  for (const auto& [text, cell] : cases) {
+    EXPECT_EQ(CsvText(text), cell) << text;
+    texts.push_back(text);
+    written.push_back(CsvText(text));
+  }
+  std::ostringstream out;
+  WriteCsvRecord(out, written);
+  std::vector<CsvRecord> read = ParseCsv(out.str());
+  EXPECT_EQ(read.at(0).fields, written);
+  TakeOffFormulaQuotes(read);
+  EXPECT_EQ(read.at(0).fields, texts);
+}
+
 // Records that the reader would take differently unless quoted: a
 // byte-order mark at the start of the text, and an empty line.
 TEST(CsvWriteTest, WhatTheReaderPassesOverIsQuoted) {

@@ -9,7 +9,7 @@ TEST_F(CliTest, ImportReadsQuotedFieldsAndMatchesHeadersInAnyCase) {
                      "number,NAME,dc,HelperCode\r\n"
                      "1901,\"测试, 一\",1,cs\r\n"
                      "190101,\"say \"\"hi\"\"\",-1,\r\n"
-                     "190102,\"two\nlines\",0,x\r\n");
+                     "\"1902\",\"  two  \",0,x\r\n");
   const CliResult r = Run({"accounts", "import", sandbox_.Path("new.csv")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Imported 3 accounts\n");
@@ -19,8 +19,8 @@ TEST_F(CliTest, ImportReadsQuotedFieldsAndMatchesHeadersInAnyCase) {
   EXPECT_EQ(ShowJson("1901")["FHelperCode"].text, "cs");
   EXPECT_EQ(ShowJson("190101")["FName"].text, "say \"hi\"");
   EXPECT_EQ(ShowJson("190101")["FDC"].number, -1);
-  EXPECT_EQ(ShowJson("190102")["FName"].text, "two\nlines");
-  EXPECT_EQ(ShowJson("190102")["FFullName"].text, "测试, 一_two\nlines");
+  EXPECT_EQ(ShowJson("1902")["FName"].text, "  two  ");
+  EXPECT_EQ(ShowJson("1902")["FHelperCode"].text, "x");
 }
 
 struct BadImport {
@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadImport{"number_repeated_in_other_case", "Number,Name\n19ab,a\n19AB,b\n", "457", "line 3"},
         BadImport{"number_already_in_the_ledger", "Number,Name\n1901,a\n1001,b\n", "457", "line 3"},
         BadImport{"value_of_the_wrong_type", "Number,Name,CurrencyID\n1901,a,x\n", "13", "line 2"},
+        BadImport{"name_with_a_line_break", "Number,Name\n1901,a\n1902,\"two\nlines\"\n", "0x80045013", "line 3"},
+        BadImport{"name_with_a_control_character", "Number,Name\n1901,a\x01b\n", "0x80045013", "line 2"},
         BadImport{"bytes_neither_utf8_nor_gb18030", "Number,Name\n1901,a\n1902,\xFF\xFE\n", "5", "line 3"},
         BadImport{"byte_order_mark_then_gbk", "\xEF\xBB\xBFNumber,Name\n1901,\xB2\xE2\xCA\xD4\n", "5", "line 2"}),
     [](const auto& info) { return std::string(info.param.name); });

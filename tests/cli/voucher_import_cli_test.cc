@@ -10,6 +10,12 @@
 namespace qxcgl::testing {
 namespace {
 
+// What a run printed, failing the test unless it succeeded.
+std::string Output(const CliResult& r) {
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
 TEST_F(VoucherTest, ImportReadsCsvVouchersInAnyColumnOrder) {
   sandbox_.WriteFile("jan.csv",
                      "\xEF\xBB\xBF" "Voucher,Date,Account,DC,Amount,Explanation,Reference,Group,Number\r\n"
@@ -31,6 +37,18 @@ TEST_F(VoucherTest, ImportReadsCsvVouchersInAnyColumnOrder) {
   EXPECT_EQ(buy["FReference"].text, "INV-1");
   EXPECT_EQ(buy["_Entries"][1]["FAmount"].text, "2600.125");
   EXPECT_EQ(buy["_Entries"][2]["FExplanation"].text, "欠货款");
+}
+
+// A JSON voucher names its group by word, by identifier, or by both when
+// they agree.
+TEST_F(VoucherTest, JsonImportTakesTheGroupByWordOrIdentifier) {
+  const std::string lines = R"("_Entries": [{"FAccountNumber": "1001", "FDC": 1, "FAmount": 1},
+                                           {"FAccountNumber": "4001", "FDC": 0, "FAmount": 1}])";
+  sandbox_.WriteFile("groups.json", "[{\"FDate\": \"2026-01-07\", \"FGroupID\": 2, " + lines + "},\n" +
+                                        "{\"FDate\": \"2026-01-07\", \"FGroup\": \"收\", \"FGroupID\": 2, " + lines +
+                                        "},\n{\"FDate\": \"2026-01-07\", \"FGroup\": \"收\", " + lines + "}]");
+  ASSERT_EQ(Output(Run({"vouchers", "import", sandbox_.Path("groups.json")})), "Imported 3 vouchers\n");
+  for (const char* key : {"2026/1/收/1", "2026/1/收/2", "2026/1/收/3"}) EXPECT_EQ(ShowJson(key)["FGroupID"].number, 2);
 }
 
 struct BadImport {
@@ -96,6 +114,23 @@ INSTANTIATE_TEST_SUITE_P(
                   " {\"FDate\": \"2026-01-07\", \"_Entries\": [{\"FAccountNumber\": \"1001\", \"FDC\": 1, "
                   "\"FAmount\": 1}, {\"FAccountNumber\": \"4001\", \"FDC\": 0, \"FAmount\": 2}]}]",
                   "error 0x80045013: line 2 (voucher 2)"},
+        BadImport{"json_group_id_and_word_disagree",
+                  "{\"FDate\": \"2026-01-07\", \"FGroup\": \"记\", \"FGroupID\": 2, \"_Entries\": [{\"FAccountNumber\": "
+                  "\"1001\", \"FDC\": 1, \"FAmount\": 1}, {\"FAccountNumber\": \"4001\", \"FDC\": 0, \"FAmount\": 1}]}",
+                  "error 5: line 1 (voucher 1): the voucher group 记 has the ID 1, not 2 as given"},
+        BadImport{"json_unknown_group_id",
+                  "{\"FDate\": \"2026-01-07\", \"FGroupID\": 99, \"_Entries\": [{\"FAccountNumber\": "
+                  "\"1001\", \"FDC\": 1, \"FAmount\": 1}, {\"FAccountNumber\": \"4001\", \"FDC\": 0, \"FAmount\": 1}]}",
+                  "error 0x80045011: line 1 (voucher 1): FGroupID"},
+        BadImport{"csv_unknown_unit",
+                  "voucher,date,account,dc,amount,unit,quantity\nc,2026-01-07,1001,D,5,XX,1\nc,,4001,C,5,,\n",
+                  "error 5: line 2 (voucher c, account 1001): no unit numbered XX"},
+        BadImport{"csv_bad_quantity",
+                  "voucher,date,account,dc,amount,unit,quantity\nc,2026-01-07,1001,D,5,PCS,1e3\nc,,4001,C,5,,\n",
+                  "error 5: line 2: quantity must be a decimal number, not '1e3'"},
+        BadImport{"csv_attachments_differ",
+                  "voucher,date,account,dc,amount,attachments\nc,2026-01-07,1001,D,5,2\nc,,4001,C,5,3\n",
+                  "error 5: line 3: the attachments '3' differs"},
         BadImport{"json_without_date", "{\"_Entries\": []}", "error 5: line 1: voucher 1 has no FDate"},
         BadImport{"json_malformed", "[{\"FDate\": \"2026-01-07\",\n}]", "error 5: line 2"},
         BadImport{"json_detail_without_codes",
@@ -109,12 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VoucherTest, ImportOfAMissingFileFails) {
   ExpectError(Run({"vouchers", "import", sandbox_.Path("missing.csv")}), "5");
-}
-
-// What a run printed, failing the test unless it succeeded.
-std::string Output(const CliResult& r) {
-  EXPECT_EQ(r.status, 0) << r.err;
-  return r.out;
 }
 
 TEST_F(VoucherTest, ExportIsReadBackByImportIntoAFreshLedger) {
@@ -167,15 +196,88 @@ TEST_F(VoucherTest, ExportIsReadBackByImportIntoAFreshLedger) {
   }
 }
 
+// Every field a voucher carries travels from an export through an import
+// into a fresh ledger: the fresh ledger's export is the first one, in CSV
+// and in JSON alike. Texts that a spreadsheet would run as formulas are
+// written after a quote and read back without it.
+TEST_F(VoucherTest, ExportThenImportKeepsEveryFieldOfAVoucher) {
+  // Lets the ledger's lines carry everything: 1405 keeps quantities in the
+  // unit group 数量组 and 1122 is analysed by customer (item class 01).
+  const auto let_lines_carry_everything = [&](const std::string& ledger) {
+    for (const char* change : {"1405 Quantities=True UnitGroupID=1", "1122 ItemClasses=01"}) {
+      std::vector<std::string> args = {"--ledger", ledger, "accounts", "set"};
+      for (std::istringstream words(change); !words.eof();) args.emplace_back(), words >> args.back();
+      const CliResult r = Run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+  };
+  let_lines_carry_everything(sandbox_.ledger());
+  sandbox_.WriteFile("all.csv",
+                     "voucher,date,group,number,reference,attachments,trans_date,handler,foot_note,account,dc,amount,"
+                     "explanation,currency,amount_for,rate,unit,quantity,unit_price,settle_type,settle_no,trans_no,"
+                     "cash_flow,details\n"
+                     "q,2026-01-08,,1,,,,,,1405,D,0.3,,,,,PCS,0.1,3,,,,,\n"
+                     "q,,,,,,,,,1001,C,0.3,@,,,,,,,,,,,\n"
+                     "fx,2026-01-07,收,5,=SUM(A1),3,2025-12-30,王 五,附注,100203,D,721.5,'-换汇 ,USD,100,7.215,,,,01,"
+                     " ZP 1 ,T-9,1101,\n"
+                     "fx,,,,,,,,,1405,C,120.5,''@进货,,,,BOX,2.5,48.2,,,+8,,\n"
+                     "fx,,,,,,,,,1122,C,601,'x,,,,,,,,,,,01=C001\n");
+  ASSERT_EQ(Output(Run({"vouchers", "import", sandbox_.Path("all.csv")})), "Imported 2 vouchers\n");
+
+  const Json fx = ShowJson("2026/1/收/5");
+  EXPECT_EQ(fx["FReference"].text, "=SUM(A1)");
+  EXPECT_EQ(fx["FAttachments"].number, 3);
+  EXPECT_EQ(fx["FTransDate"].text, "2025-12-30");
+  EXPECT_EQ(fx["FHandler"].text, "王 五");
+  EXPECT_EQ(fx["FFootNote"].text, "附注");
+  const Json& lines = fx["_Entries"];
+  EXPECT_EQ(lines[0]["FExplanation"].text, "-换汇 ");
+  EXPECT_EQ(lines[0]["FSettleNo"].text, " ZP 1 ");
+  EXPECT_EQ(lines[0]["FTransNo"].text, "T-9");
+  EXPECT_EQ(lines[0]["FCashFlowItem"].number, 1101);
+  EXPECT_EQ(lines[1]["FExplanation"].text, "'@进货");
+  EXPECT_EQ(lines[1]["FQuantity"].number, 2.5);
+  EXPECT_EQ(lines[1]["FUnitPrice"].number, 48.2);
+  EXPECT_EQ(lines[1]["FTransNo"].text, "+8");
+  EXPECT_EQ(lines[2]["FExplanation"].text, "'x");
+  EXPECT_EQ(lines[2]["_Details"][0]["FItemNumber"].text, "C001");
+
+  for (const std::string form : {"csv", "json"}) {
+    SCOPED_TRACE(form);
+    std::vector<std::string> args = {"vouchers", "export"};
+    if (form == "json") args.push_back("--json");
+    const std::string exported = Output(Run(args));
+    sandbox_.WriteFile("export." + form, exported);
+    // The fresh ledger is made as the sandbox's was.
+    const std::string fresh = sandbox_.Path("fresh-" + form + ".qxl");
+    ASSERT_EQ(Run({"init", fresh, "--sample", "--year", "2026"}).status, 0);
+    ASSERT_EQ(Run({"--ledger", fresh, "users", "add", "bob"}).status, 0);
+    let_lines_carry_everything(fresh);
+    EXPECT_EQ(Output(Run({"--ledger", fresh, "vouchers", "import", sandbox_.Path("export." + form)})),
+              "Imported 2 vouchers\n");
+    args.insert(args.begin(), {"--ledger", fresh});
+    EXPECT_EQ(Output(Run(args)), exported);
+  }
+  const std::string exported = sandbox_.ReadFile("export.csv");
+  for (const char* row : {",'=SUM(A1),3,2025-12-30,王 五,附注,100203,D,721.50,\"'-换汇 \",USD,100.00,7.215,,,,01,"
+                          "\" ZP 1 \",T-9,1101,\r\n",
+                          ",1405,C,120.50,''@进货,,,,BOX,2.5,48.2,,,'+8,,\r\n",
+                          ",1405,D,0.30,,,,,PCS,0.1,3,,,,,\r\n"}) {
+    EXPECT_NE(exported.find(row), std::string::npos) << row << "\n" << exported;
+  }
+}
+
 TEST_F(VoucherTest, ExportNarrowsByPeriodAndWritesTheImportHeader) {
   EnterJanuary();
   const CliResult r = Run({"vouchers", "export", "--period", "1", "--filter", "FReference = 'SO-0115'"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "voucher,date,group,number,reference,account,dc,amount,explanation,currency,amount_for,rate,details\r\n"
-            "2026/1/记/3,2026-01-15,记,3,SO-0115,1122,D,33900.00,销售商品,,,,\r\n"
-            "2026/1/记/3,,,,,6001,C,30000.00,,,,,\r\n"
-            "2026/1/记/3,,,,,22210102,C,3900.00,,,,,\r\n");
+            "voucher,date,group,number,reference,attachments,trans_date,handler,foot_note,account,dc,amount,"
+            "explanation,currency,amount_for,rate,unit,quantity,unit_price,settle_type,settle_no,trans_no,cash_flow,"
+            "details\r\n"
+            "2026/1/记/3,2026-01-15,记,3,SO-0115,,,,,1122,D,33900.00,销售商品,,,,,,,,,,,\r\n"
+            "2026/1/记/3,,,,,,,,,6001,C,30000.00,,,,,,,,,,,,\r\n"
+            "2026/1/记/3,,,,,,,,,22210102,C,3900.00,,,,,,,,,,,,\r\n");
 }
 
 // A large import killed by SIGKILL while it saves: the ledger keeps what it

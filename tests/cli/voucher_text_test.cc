@@ -67,6 +67,56 @@ TEST(LineTextTest, SplitsAccountSideAmountAndTheRestAsExplanation) {
   EXPECT_EQ(credit->explanation, "");
 }
 
+// The words at the end of a line are its details and its quantity, in any
+// order; a word that is neither ends them, and the rest is explanation.
+TEST(LineTextTest, EndsInDetailsAndAQuantity) {
+  const struct {
+    const char* text;
+    const char* explanation;
+    std::optional<double> quantity;
+    const char* unit;
+    std::optional<double> unit_price;
+    size_t details;
+  } cases[] = {
+      {"1405 D 120 进货 10*PCS@12", "进货", 10, "PCS", 12, 0},
+      {"1405 D 120 进货 2.5*箱", "进货", 2.5, "箱", std::nullopt, 0},
+      {"1405 D 120 -3*KG@0.125 01=C001", "", -3, "KG", 0.125, 1},
+      {"1405 D 120 买 01=C001 4*G 03=D01", "买", 4, "G", std::nullopt, 2},
+      {"1405 D 120 3*4 is twelve", "3*4 is twelve", std::nullopt, "", std::nullopt, 0},
+      {"1405 D 120 x 1*A 2*B", "x 1*A", 2, "B", std::nullopt, 0},
+      {"1405 D 120 x *PCS", "x *PCS", std::nullopt, "", std::nullopt, 0},
+      {"1405 D 120 x 1*", "x 1*", std::nullopt, "", std::nullopt, 0},
+      {"1405 D 120 x 1*PCS@", "x 1*PCS@", std::nullopt, "", std::nullopt, 0},
+      {"1405 D 120 x 1e3*PCS", "x 1e3*PCS", std::nullopt, "", std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string problem;
+    const std::optional<LineText> line = ParseLineText(c.text, &problem);
+    ASSERT_TRUE(line) << problem;
+    EXPECT_EQ(line->explanation, c.explanation);
+    EXPECT_EQ(line->details.size(), c.details);
+    ASSERT_EQ(line->quantity.has_value(), c.quantity.has_value());
+    if (!c.quantity) continue;
+    EXPECT_EQ(line->quantity->quantity, *c.quantity);
+    EXPECT_EQ(line->quantity->unit, c.unit);
+    EXPECT_EQ(line->quantity->unit_price, c.unit_price);
+  }
+}
+
+TEST(DecimalTest, ReadsPlainDecimalsAndWritesTheShortestTextThatReadsBack) {
+  for (const double value : {0.0, 12.0, -0.5, 7.215, 1.0 / 3, 0.1 + 0.2, 1e20, -5e-324, 1.7976931348623157e308}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(ParseDecimal(DecimalText(value)), value);
+  }
+  EXPECT_EQ(DecimalText(7.215), "7.215");
+  EXPECT_EQ(DecimalText(1e20), "100000000000000000000");
+  for (const char* text : {"", "-", ".", "1.2.3", "1e3", "+1", " 1", "1,5", "0x10", "nan"}) {
+    EXPECT_FALSE(ParseDecimal(text)) << text;
+  }
+  EXPECT_EQ(ParseDecimal(".5"), 0.5);
+}
+
 TEST(LineTextTest, SaysWhatIsWrong) {
   const struct {
     const char* text;

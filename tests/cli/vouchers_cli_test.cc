@@ -292,6 +292,58 @@ TEST_F(VoucherTest, ListNarrowsByYearPeriodAndFilter) {
   ExpectUsageError(Run({"vouchers", "list", "--year", "twenty"}));
 }
 
+// A quoted date compared with a date column selects by date, in lists and
+// exports alike; a text that is no date is refused naming its place.
+TEST_F(VoucherTest, QuotedDatesInAFilterAreDates) {
+  Enter("05", {"1001 D 100", "4001 C 100"}, "A-1");
+  Enter("15", {"1001 D 200", "4001 C 200"}, "B-1");
+  const Json later = ListJson({"--filter", "FDate > '2026-01-10'"});
+  ASSERT_EQ(later.items.size(), 1u);
+  EXPECT_EQ(later[0]["FReference"].text, "B-1");
+  EXPECT_EQ(ListJson({"--filter", "FDate IN ('2026-01-05', '2026-01-15 00:00')"}).items.size(), 2u);
+  const CliResult exported = Run({"vouchers", "export", "--filter", "FDate <= '2026-01-05 23:59:59'"});
+  EXPECT_NE(exported.out.find("A-1"), std::string::npos) << exported.out;
+  EXPECT_EQ(exported.out.find("B-1"), std::string::npos) << exported.out;
+  const CliResult refused = Run({"vouchers", "list", "--filter", "FDate > 'January'"});
+  ExpectError(refused, "5");
+  EXPECT_NE(refused.err.find("expected a date as 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM[:SS]' at 9"), std::string::npos)
+      << refused.err;
+}
+
+// A line on an account that keeps quantities names its unit, quantity and
+// price on the command line; a template made from it makes vouchers too.
+TEST_F(VoucherTest, LinesWithQuantitiesAreEnteredAndMakeTemplates) {
+  ASSERT_EQ(Run({"accounts", "set", "1405", "Quantities=True", "UnitGroupID=1"}).status, 0);
+  Enter("06", {"1405 D 120 进货 10*pcs@12", "2202 C 120"});
+  const Json& line = ShowJson("2026/1/记/1")["_Entries"][0];
+  EXPECT_EQ(line["FExplanation"].text, "进货");
+  EXPECT_EQ(line["FMeasureUnitID"].number, 1);
+  EXPECT_EQ(line["FQuantity"].number, 10);
+  EXPECT_EQ(line["FUnitPrice"].number, 12);
+
+  const std::string before = Run({"vouchers", "list", "--json"}).out;
+  for (const auto& [given, error] : {std::pair{"1405 D 120 进货", "0x80045013"}, {"1405 D 120 1*XX", "5"},
+                                     {"1405 D 120 1*KG", "0x80045013"}}) {
+    SCOPED_TRACE(given);
+    ExpectError(Run({"vouchers", "new", "--date", "2026-01-07", "--line", given, "--line", "2202 C 120"}), error);
+  }
+  EXPECT_EQ(Run({"vouchers", "list", "--json"}).out, before);
+
+  ASSERT_EQ(Run({"templates", "save", "进货", "--from", "2026/1/记/1"}).status, 0);
+  ASSERT_EQ(Run({"templates", "save", "进货2", "--from", "2026/1/记/1", "--no-amounts"}).status, 0);
+  ASSERT_EQ(Run({"vouchers", "new", "--template", "进货", "--date", "2026-01-20"}).status, 0);
+  const CliResult open =
+      Run({"vouchers", "new", "--template", "进货2", "--date", "2026-01-21", "--amount", "1=60", "--amount", "2=60"});
+  ASSERT_EQ(open.status, 0) << open.err;
+  const Json& same = ShowJson("2026/1/记/2")["_Entries"][0];
+  EXPECT_EQ(same["FMeasureUnitID"].number, 1);
+  EXPECT_EQ(same["FQuantity"].number, 10);
+  const Json& priced = ShowJson("2026/1/记/3")["_Entries"][0];
+  EXPECT_EQ(priced["FMeasureUnitID"].number, 1);
+  EXPECT_EQ(priced["FQuantity"].number, 0);
+  EXPECT_EQ(priced["FUnitPrice"].number, 12);
+}
+
 // Four processes enter ten vouchers each into the same period at once:
 // every voucher is stored, and the numbers run 1 to 40 without a gap or a
 // repeat.

@@ -103,11 +103,29 @@ TEST_F(RefdataTest, BadReferenceDataIsRefusedWithNothingStored) {
       {"a class code in use", [&] { Class("01"); }, store::kDuplicateValue, "01"},
       {"two properties of one name", [&] { Class("03", {{"甲", 200, 0}, {"甲", 200, 0}}); }, store::kDuplicateValue,
        "two custom properties named 甲"},
+      {"a property named like an item member", [&] { Class("03", {{"name", 200, 0}}); }, store::kDuplicateValue,
+       "a custom property cannot be named name: items have a member or column Name"},
+      {"a property named like an item column", [&] { Class("03", {{"fhelpcode", 200, 0}}); },
+       store::kDuplicateValue, "items have a member or column FHelpCode"},
+      {"a property named like a member of another spelling", [&] { Class("03", {{"ItemModel", 200, 0}}); },
+       store::kDuplicateValue, "items have a member or column ItemModel"},
+      {"a property renamed like an item member",
+       [&] {
+         DictionaryPtr stored = ClassDetail(customers);
+         At(stored, "_PropDesc", 1)->SetItem("FNewName", Variant("Number"));
+         Variant id(customers);
+         qxcgl::Call(Component("QXSGLItemClass.ItemClassUpdate"), "Update", {Variant(props_), ByRef(id), Variant(stored)});
+       },
+       store::kDuplicateValue, "cannot be named Number"},
       {"an item code in use", [&] { Item(customers, "01"); }, store::kDuplicateValue, "01"},
       {"a value too long", [&] { Item(customers, "02", {{region, Variant("华北地区东部")}}); }, store::kRuleBroken,
        "custom property 地区 takes at most 4 characters"},
       {"a value of another type", [&] { Item(customers, "02", {{limit, Variant("许多")}}); }, store::kRuleBroken,
        "custom property 信用额度 takes an amount"},
+      {"a value on two lines", [&] { Item(customers, "02", {{region, Variant("华\n北")}}); }, store::kRuleBroken,
+       "item 02: custom property 地区 holds a control character (U+000A)"},
+      {"a name with a tab", [&] { Item(customers, "03", {{"FName", Variant("甲\t乙")}}); }, store::kRuleBroken,
+       "item 03: FName holds a control character (U+0009)"},
       {"an item of no class", [&] { Item(9999, "01"); }, store::kBrokenReference, "no item class"},
       {"an item with sub-items",
        [&] { qxcgl::Call(Component("QXSGLItem.ItemUpdate"), "Delete", {Variant(props_), ByRef(north_id), Variant("PC"), Variant("ip")}); },

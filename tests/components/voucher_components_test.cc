@@ -150,6 +150,47 @@ TEST_F(VoucherLedgerTest, BrokenRulesAreRefusedAndNothingIsStored) {
   EXPECT_EQ(Dump(), before);
 }
 
+// Every text a voucher stores is valid UTF-8 on one line: whoever writes
+// it (a command, a file, a library caller), a text that could not be shown
+// or exported faithfully is refused, naming the record and the column.
+TEST_F(VoucherLedgerTest, TextsThatAreNoSingleLineOfUtf8AreRefused) {
+  const auto with_reference = [](std::string text) {
+    return [text] {
+      DictionaryPtr v = Voucher("2026-01-15", {{"1001", 'D', 5}, {"6001", 'C', 5}});
+      v->SetItem("FReference", Variant(text));
+      return v;
+    };
+  };
+  const auto with_explanation = [](std::string text) {
+    return [text] {
+      DictionaryPtr v = Voucher("2026-01-15", {{"1001", 'D', 5}, {"6001", 'C', 5}});
+      ObjectAs<Dictionary>(ObjectAs<Vector>(v->Item("_Entries"))->Item(2))->SetItem("FExplanation", Variant(text));
+      return v;
+    };
+  };
+  const std::vector<Refusal> cases = {
+      {"bytes of no UTF-8", with_reference("\xFF\xFE"), store::kRuleBroken,
+       "voucher: FReference is not valid UTF-8 text"},
+      {"a cut character", with_reference("发票\xE4\xB8"), store::kRuleBroken, "not valid UTF-8"},
+      {"a carriage return", with_explanation("a\rb"), store::kRuleBroken,
+       "voucher line 2: FExplanation holds a control character (U+000D)"},
+      {"a tab", with_explanation("a\tb"), store::kRuleBroken, "(U+0009)"},
+      {"a C0 control", with_explanation("a\x01"), store::kRuleBroken, "(U+0001)"},
+      {"a NUL", with_explanation(std::string("a\0b", 3)), store::kRuleBroken, "(U+0000)"},
+      {"DEL", with_reference("a\x7F"), store::kRuleBroken, "(U+007F)"},
+      {"a C1 control", with_reference("a\xC2\x85"), store::kRuleBroken, "(U+0085)"},
+  };
+  const std::string before = Dump();
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ErrorInfo error = ErrorInfoOf([&] { Create(c.voucher()); });
+    EXPECT_EQ(error.number, c.error);
+    EXPECT_TRUE(Says(error.description, c.says)) << error.description;
+  }
+  EXPECT_EQ(Dump(), before);
+  EXPECT_NE(Create(with_explanation("发票 No. 7 — 已付")()), 0);
+}
+
 TEST_F(VoucherLedgerTest, WorkflowGuardsCheckingPostingAndDeleting) {
   const int32_t id = Sale();
   EXPECT_TRUE(Says(ErrorInfoOf([&] { CheckAs(props_, id); }).description, "may not check it too"));

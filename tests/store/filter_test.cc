@@ -8,7 +8,9 @@
 
 #include "qxcgl/error.h"
 #include "store/ledger.h"
+#include "store/pg_connection.h"
 #include "store/rows.h"
+#include "support/pg_test_server.h"
 #include "support/test_util.h"
 
 namespace qxcgl::store {
@@ -145,7 +147,7 @@ TEST(FilterTest, TextsOutsideTheGrammarAreRefusedWithTheirPlace) {
 // error (6 for an amount beyond Currency).
 TEST(FilterTest, NumbersBeyondTheirTypeAreRefused) {
   ColumnList columns = kColumns;
-  columns.MarkCurrency({"FBalance"});
+  columns.MarkType(VT::Currency, {"FBalance"});
   const Refused cases[] = {
       {"FBalance >= 00100000000000000000000", "Filter: amount out of range at 13"},
       {"FBalance = -922337203685477.5809", "Filter: amount out of range at 12"},
@@ -159,6 +161,90 @@ TEST(FilterTest, NumbersBeyondTheirTypeAreRefused) {
   const CompiledFilter largest =
       CompileFilter("FBalance = 922337203685477.5807 OR FLevel = 1" + std::string(300, '0'), columns);
   EXPECT_EQ(largest.params, (std::vector<Variant>{Currency{std::numeric_limits<int64_t>::max()}, 1e300}));
+}
+
+// A text compared with a Date column is a date, or refused: the store
+// keeps day numbers, which a text would compare with as text and match
+// nothing (or, on a server, fail to compare at all).
+TEST(FilterTest, TextsComparedWithDatesAreDates) {
+  ColumnList columns = kColumns;
+  columns.MarkType(VT::Date, {"FDate"});
+  const Accepted accepted[] = {
+      {"FDate > '2026-01-10'", R"("FDate" > ?)", {Date{46032}}},
+      {"FDate <= '2026-1-10 12:00'", R"("FDate" <= ?)", {Date{46032.5}}},
+      {"FDate = '2026-01-10T18:00:00'", R"("FDate" = ?)", {Date{46032.75}}},
+      {"FDate IN ('2026-01-05', #2026-01-10#)", R"("FDate" IN (?, ?))", {Date{46027}, Date{46032}}},
+      {"FDate > 46032", R"("FDate" > ?)", {46032}},
+      {"FName > '2026-01-10'", R"("FName" > ?)", {"2026-01-10"}},
+  };
+  for (const Accepted& c : accepted) {
+    SCOPED_TRACE(c.text);
+    const CompiledFilter filter = CompileFilter(c.text, columns);
+    EXPECT_EQ(filter.sql, c.sql);
+    EXPECT_EQ(filter.params, c.params);
+  }
+  const Refused refused[] = {
+      {"FDate > 'last week'", "Filter: expected a date as 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM[:SS]' at 9"},
+      {"FDate IN ('2026-01-05', '2026-02-30')",
+       "Filter: expected a date as 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM[:SS]' at 25"},
+      {"FDate = '2026-01-10 24:00'", "Filter: expected a date as 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM[:SS]' at 9"},
+      {"FDate = '2026-01-10 12'", "Filter: expected a date as 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM[:SS]' at 9"},
+      {"FDate = '20260110'", "Filter: expected a date as 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM[:SS]' at 9"},
+      {"FDate LIKE '2026%'", "Filter: FDate holds dates, which LIKE cannot match at 7"},
+      {"'2026-01-10' < FDate", "Filter: expected a column at 1"},
+      {"FDate BETWEEN '2026-01-01' AND '2026-01-31'", "Filter: expected an operator at 7"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RefusalOf([&] { CompileFilter(c.text, columns); }), c.description);
+  }
+}
+
+// The numbers of the accounts rows that `filter` selects, in order.
+std::vector<std::string> NumbersSelected(Connection& db, const ColumnList& columns, const std::string& filter) {
+  const RecordsetData rows = SelectRows(db, "accounts", columns, CompileFilter(filter, columns), "\"FNumber\" ASC");
+  std::vector<std::string> numbers;
+  for (int64_t i = 0; rows.HasRow(i); ++i) numbers.push_back(CStr(rows.Row(i)[0]));
+  return numbers;
+}
+
+// Dates given as texts select the same rows as the #...# form, on both
+// stores.
+void ExpectDateTextsSelect(Connection& db) {
+  ColumnList columns{"FNumber", "FDate"};
+  columns.MarkType(VT::Date, {"FDate"});
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"FDate > '2026-01-10'", {"3", "4"}},
+      {"FDate > #2026-01-10#", {"3", "4"}},
+      {"FDate >= '2026-01-10 12:00'", {"3", "4"}},
+      {"FDate < '2026-01-10 12:00:01'", {"1", "2", "3"}},
+      {"FDate = '2026-01-10'", {"2"}},
+      {"FDate IN ('2026-01-05', '2026-01-15')", {"1", "4"}},
+      {"NOT FDate IN ('2026-01-05') AND FDate <> '2026-01-15'", {"2", "3"}},
+  };
+  for (const auto& [filter, numbers] : cases) {
+    SCOPED_TRACE(filter);
+    EXPECT_EQ(NumbersSelected(db, columns, filter), numbers);
+  }
+}
+
+constexpr const char* kDatedRows =
+    "INSERT INTO accounts (FNumber, FDate) VALUES ('1', 46027), ('2', 46032), ('3', 46032.5), ('4', 46037);";
+
+TEST(FilterTest, DateTextsSelectByDateInALedgerFile) {
+  const std::string sql = std::string("CREATE TABLE accounts (FNumber TEXT, FDate REAL);") + kDatedRows;
+  const Migration schema[] = {{1, sql}};
+  TempDir dir;
+  std::unique_ptr<Connection> db = CreateLedger(dir.File("f.db"), "test", schema);
+  ExpectDateTextsSelect(*db);
+}
+
+TEST(FilterTest, DateTextsSelectByDateOnAServer) {
+  testing::ScratchPgDatabase scratch;
+  if (!scratch.Create("qxcgl_f")) GTEST_SKIP() << testing::kNoPgServer;
+  std::unique_ptr<Connection> db = OpenPgConnection(scratch.location());
+  db->Exec(std::string("CREATE TABLE accounts (FNumber text, FDate double precision);") + kDatedRows);
+  ExpectDateTextsSelect(*db);
 }
 
 // The limits of one text, each at its value and one beyond.

@@ -88,7 +88,27 @@ bool NeedsQuotes(std::string_view field) {
          (!field.empty() && (field.front() == ' ' || field.back() == ' ')) || field.starts_with(kByteOrderMark);
 }
 
+// Whether the field, after the quotes it begins with, begins with what a
+// spreadsheet takes for the start of a formula.
+bool StartsLikeAFormula(std::string_view field) {
+  const size_t first = field.find_first_not_of('\'');
+  return first != std::string_view::npos && std::string_view("=+-@\t\r").find(field[first]) != std::string_view::npos;
+}
+
 }  // namespace
+
+std::string CsvText(std::string text) {
+  if (StartsLikeAFormula(text)) text.insert(0, 1, '\'');
+  return text;
+}
+
+void TakeOffFormulaQuotes(std::vector<CsvRecord>& records) {
+  for (CsvRecord& record : records) {
+    for (std::string& field : record.fields) {
+      if (field.starts_with('\'') && StartsLikeAFormula(field)) field.erase(0, 1);
+    }
+  }
+}
 
 std::vector<CsvRecord> ParseCsv(std::string_view text) {
   std::vector<CsvRecord> records;

@@ -34,6 +34,15 @@ class CsvError : public std::runtime_error {
 // whose field count differs from the first record's.
 std::vector<CsvRecord> ParseCsv(std::string_view text);
 
+// A text for a field of a CSV export that a spreadsheet opens: a text that
+// begins with =, +, -, @, a tab or a carriage return, after any quotes ('),
+// gets one quote more in front, so that no spreadsheet runs it as a
+// formula. Numbers are written as they are: only texts take it.
+std::string CsvText(std::string text);
+// Takes off every field of the records the quote that CsvText put before
+// it, for an import that reads what an export wrote.
+void TakeOffFormulaQuotes(std::vector<CsvRecord>& records);
+
 // Writes one record, ended by CRLF, so that ParseCsv reads it back as it
 // is: fields that hold a comma, a quote or a line break, begin or end with
 // a blank or begin with a byte-order mark are quoted, and so is the field

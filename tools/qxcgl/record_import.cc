@@ -27,11 +27,14 @@ std::string LineContext(int line) { return "line " + std::to_string(line); }
 }
 
 std::vector<CsvRecord> ReadRecords(std::string_view csv_text) {
+  std::vector<CsvRecord> records;
   try {
-    return ParseCsv(csv_text);
+    records = ParseCsv(csv_text);
   } catch (const CsvError& e) {
     Raise(err::kInvalidCall, e.what());
   }
+  TakeOffFormulaQuotes(records);
+  return records;
 }
 
 // The column each header field names, checked: known, not repeated, the

@@ -12,7 +12,7 @@ namespace qxcgl::cli {
 // columns the kind's records take (its writable members, pseudo-members
 // and the scope's extra fields, any case; the key member required), then
 // one record per row. An empty field leaves its member as a new record has
-// it.
+// it; a field loses the quote an export put before a formula (CsvText).
 //
 // Every row is checked before anything is stored: its record is built and
 // every write applied, and its key must be new to the ledger and to the

@@ -107,14 +107,16 @@ void Remove(const RecordKind& kind, const GlobalOptions& global, const Args& arg
 }
 
 // CSV with a header of the writable members (and the scope's extra
-// fields), so that an import reads it back. A member whose record holds no
+// fields), so that an import reads it back; texts as CsvText writes them. A member whose record holds no
 // value (Null, or no key) exports as an empty field, which an import leaves
 // as a new record has it; its typed value (a date of 1899-12-30, a rate of
 // 0) would come back as a value. A member without a Get exports its
 // record field, an extra field its record value.
 void ExportCsv(const RecordKind& kind, Records& records) {
   const std::vector<std::string> columns = kind.ExportColumns(records);
-  WriteCsvRecord(std::cout, columns);
+  std::vector<std::string> header;
+  for (const std::string& column : columns) header.push_back(CsvText(column));
+  WriteCsvRecord(std::cout, header);
   // Where each column's value comes from, the same for every record: the
   // element's getter, else the record's key (an extra field's or the
   // member's); a column whose key the record lacks or holds empty is empty.
@@ -153,7 +155,8 @@ void ExportCsv(const RecordKind& kind, Records& records) {
       if (absent) {
         cells[i].clear();
       } else {
-        cells[i] = CellText(source.getter != nullptr ? kind.Read(record, *source.getter) : *stored);
+        const Variant value = source.getter != nullptr ? kind.Read(record, *source.getter) : *stored;
+        cells[i] = value.IsString() ? CsvText(CellText(value)) : CellText(value);
       }
     }
     WriteCsvRecord(std::cout, cells);

@@ -46,8 +46,9 @@ void Show(const GlobalOptions& global, const Args& args) {
 
 // Stores the lines of a voucher under a template name, replacing the lines
 // of a template of that name. The lines keep their accounts, sides,
-// currencies, explanations and analysis; their amounts too, unless
-// --no-amounts leaves them to be given when a voucher is made from it.
+// currencies, explanations, units, prices and analysis; their amounts and
+// quantities too, unless --no-amounts leaves them to be given when a
+// voucher is made from it.
 void Save(const GlobalOptions& global, const Args& args) {
   const std::string name = args.Value("NAME");
   const std::string from = args.Value("--from");
@@ -73,6 +74,7 @@ void Save(const GlobalOptions& global, const Args& args) {
     if (!keep_amounts) {
       lines->get_Item(i)->put_Amount(Currency{});
       lines->get_Item(i)->put_AmountFor(Currency{});
+      lines->get_Item(i)->put_Quantity(0);
     }
   }
   pattern->SaveChanges();

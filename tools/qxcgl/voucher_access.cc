@@ -18,6 +18,12 @@ void Writing(const std::string& context, F&& write) {
   }
 }
 
+// Writes the fields through the members that own them, so that their own
+// rules apply.
+void LetFields(Object& target, const DraftFields& fields) {
+  for (const auto& [column, value] : fields) LetProp(Late(target), voucher_csv::kColumns[column].member, value);
+}
+
 std::string LineContext(const VoucherDraft& draft, const DraftLine& line) {
   return "line " + std::to_string(line.source_line) + " (" + draft.label + ", account " + line.account + ")";
 }
@@ -61,13 +67,47 @@ int32_t CurrencyCodes::BaseId() {
   return base_id_;
 }
 
-std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft, CurrencyCodes& currencies) {
+Records& CodeBook::Opened() {
+  if (!records_) records_ = kind_.Open(Args());
+  return *records_;
+}
+
+int32_t CodeBook::IdOf(const std::string& code) {
+  if (auto known = ids_.find(code); known != ids_.end()) return known->second;
+  const int32_t id = kind_.IdOf(*kind_.Lookup(Opened(), code));
+  ids_[code] = id;
+  return id;
+}
+
+std::string CodeBook::CodeOf(int32_t id) {
+  if (auto known = codes_.find(id); known != codes_.end()) return known->second;
+  const std::string code = kind_.KeyOf(*kind_.LookupId(Opened(), id));
+  codes_[id] = code;
+  return code;
+}
+
+int32_t CodeBook::Resolve(const RecordRef& ref) {
+  if (ref.code.empty()) return ref.id;
+  const int32_t id = IdOf(ref.code);
+  if (ref.id != 0 && ref.id != id) {
+    Raise(err::kInvalidCall, "the " + kind_.noun() + " " + ref.code + " has the ID " + std::to_string(id) +
+                                 ", not " + std::to_string(ref.id) + " as given");
+  }
+  return id;
+}
+
+std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft, VoucherCodes& codes) {
   std::shared_ptr<Voucher> voucher = set.CreateNew();
   Writing("line " + std::to_string(draft.source_line) + " (" + draft.label + ")", [&] {
     voucher->put_VoucherDate(draft.date);
-    if (!draft.group.empty()) voucher->put_Group(draft.group);
+    // A group named by its word alone is the ledger's to find.
+    if (draft.group.id == 0 && !draft.group.code.empty()) {
+      voucher->put_Group(draft.group.code);
+    } else if (!draft.group.empty()) {
+      voucher->put_GroupID(codes.groups.Resolve(draft.group));
+    }
     if (draft.number != 0) voucher->put_Number(draft.number);
-    if (!draft.reference.empty()) voucher->put_Reference(draft.reference);
+    LetFields(*voucher, draft.fields);
   });
   std::shared_ptr<VoucherEntrySet> entries = voucher->get_Entries();
   for (const DraftLine& line : draft.lines) {
@@ -77,10 +117,12 @@ std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft
       entry->put_AccountNumber(line.account);
       entry->put_DC(line.dc);
       entry->put_Amount(line.amount);
-      if (!line.explanation.empty()) entry->put_Explanation(line.explanation);
-      if (!line.currency.empty()) entry->put_CurrencyID(currencies.IdOf(line.currency));
+      if (!line.currency.empty()) entry->put_CurrencyID(codes.currencies.IdOf(line.currency));
       if (line.amount_for) entry->put_AmountFor(*line.amount_for);
       if (line.rate) entry->put_ExchangeRate(*line.rate);
+      if (!line.unit.empty()) entry->put_MeasureUnitID(codes.units.Resolve(line.unit));
+      if (!line.settle_type.empty()) entry->put_SettleTypeID(codes.settle_types.Resolve(line.settle_type));
+      LetFields(*entry, line.fields);
       std::shared_ptr<VoucherDetailSet> details = entry->get_Details();
       for (const DetailText& given : line.details) {
         details->put_Count(details->get_Count() + 1);
@@ -91,6 +133,17 @@ std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft
     });
   }
   return voucher;
+}
+
+DraftFields StoredFields(const BagObject& source, voucher_csv::Column first, voucher_csv::Column end) {
+  DraftFields fields;
+  for (size_t c = first; c < end; ++c) {
+    const voucher_csv::ColumnSpec& spec = voucher_csv::kColumns[c];
+    if (spec.member == nullptr) continue;
+    Variant value = source.get_Properties()->GetValue(spec.key, Variant());
+    if (!value.IsEmptyOrNull()) fields[static_cast<voucher_csv::Column>(c)] = std::move(value);
+  }
+  return fields;
 }
 
 int32_t VoucherIdOf(VoucherSet& set, const VoucherKey& key) {
@@ -127,7 +180,7 @@ std::shared_ptr<VoucherTemp> LoadTemplate(VoucherTempSet& set, const std::string
   return set.Item(Variant(id));
 }
 
-std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, CurrencyCodes& currencies) {
+std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, VoucherCodes& codes) {
   std::vector<DraftLine> lines;
   std::shared_ptr<VoucherEntrySet> entries = pattern.get_Entries();
   for (int32_t i = 1; i <= entries->get_Count(); ++i) {
@@ -136,14 +189,16 @@ std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, CurrencyCodes& curren
                    .account = entry->get_AccountNumber(),
                    .dc = entry->get_DC(),
                    .amount = entry->get_Amount(),
-                   .explanation = entry->get_Explanation()};
+                   .unit = {.id = entry->get_MeasureUnitID()},
+                   .settle_type = {.id = entry->get_SettleTypeID()},
+                   .fields = StoredFields(*entry, voucher_csv::kAccount, voucher_csv::kColumnCount)};
     std::shared_ptr<VoucherDetailSet> details = entry->get_Details();
     for (int32_t d = 1; d <= details->get_Count(); ++d) {
       line.details.push_back({details->get_Item(d)->get_ItemClassNumber(), details->get_Item(d)->get_ItemNumber()});
     }
     const int32_t currency = entry->get_CurrencyID();
-    if (currency != 0 && currency != currencies.BaseId()) {
-      line.currency = currencies.CodeOf(currency);
+    if (currency != 0 && currency != codes.currencies.BaseId()) {
+      line.currency = codes.currencies.CodeOf(currency);
       if (entry->get_AmountFor().scaled != 0) line.amount_for = entry->get_AmountFor();
       if (entry->get_ExchangeRate() != 0) line.rate = entry->get_ExchangeRate();
     }

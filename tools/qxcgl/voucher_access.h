@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "qxcgl/voucher_set.h"
 #include "qxcgl/voucher_temp.h"
 #include "qxcgl/voucher_temp_set.h"
+#include "record_access.h"
+#include "refdata_kinds.h"
+#include "settlement_kinds.h"
 #include "voucher_draft.h"
 #include "voucher_text.h"
 
@@ -39,9 +43,48 @@ class CurrencyCodes {
   int32_t base_id_ = 0;
 };
 
+// The codes of one kind of record (units by code, settlement types by
+// number, voucher groups by word) and their identifiers, each looked up
+// once.
+class CodeBook {
+ public:
+  explicit CodeBook(const RecordKind& kind) : kind_(kind) {}
+
+  // The identifier of the record with that code; error 5 saying so when
+  // there is none.
+  int32_t IdOf(const std::string& code);
+  // The code of record `id`; error 5 saying so when there is none.
+  std::string CodeOf(int32_t id);
+  // The identifier ref names, 0 for none: the one its code names, which
+  // must be its identifier too when it gives one (error 5 otherwise).
+  int32_t Resolve(const RecordRef& ref);
+
+ private:
+  // The kind's records, opened at the first look-up.
+  Records& Opened();
+
+  const RecordKind& kind_;
+  std::optional<Records> records_;
+  std::map<std::string, int32_t> ids_;
+  std::map<int32_t, std::string> codes_;
+};
+
+// The codes the fields of vouchers name records by.
+struct VoucherCodes {
+  CurrencyCodes currencies;
+  CodeBook groups{VoucherGroupKind()};
+  CodeBook units{UnitKind()};
+  CodeBook settle_types{SettTypeKind()};
+};
+
 // A new unsaved voucher of set holding the draft's header and lines. Errors
 // of a write keep their number and name the draft line.
-std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft, CurrencyCodes& currencies);
+std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft, VoucherCodes& codes);
+
+// The fields of the columns from `first` up to `end` that travel as they
+// are (voucher_csv::kColumns), as the record of source (a voucher or a
+// line) holds them; none for a key it lacks or holds Null.
+DraftFields StoredFields(const BagObject& source, voucher_csv::Column first, voucher_csv::Column end);
 
 // The identifier of the voucher key names; error 5 saying so when there is
 // none.
@@ -60,7 +103,7 @@ int32_t TemplateIdOf(VoucherTempSet& set, const std::string& name);
 std::shared_ptr<VoucherTemp> LoadTemplate(VoucherTempSet& set, const std::string& name);
 // The lines of a template as draft lines numbered from 1, in the base
 // currency unless a line names another.
-std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, CurrencyCodes& currencies);
+std::vector<DraftLine> TemplateLines(VoucherTemp& pattern, VoucherCodes& codes);
 
 }  // namespace qxcgl::cli
 

@@ -29,19 +29,6 @@ std::string Quoted(std::string_view text) {
   return quoted.append(text).append("'");
 }
 
-// A positive exchange rate: plain decimal text read as a Double.
-std::optional<double> ParseRate(std::string_view text) {
-  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-  for (char c : text) {
-    if ((c < '0' || c > '9') && c != '.') return std::nullopt;
-  }
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0)
-    return std::nullopt;
-  return value;
-}
-
 Currency AmountAt(int line, const std::string& what, std::string_view text) {
   const std::optional<Currency> amount = ParseAmount(text);
   if (!amount) RaiseAt(line, what + " must be a number with at most 4 decimals, not " + Quoted(text));
@@ -49,20 +36,26 @@ Currency AmountAt(int line, const std::string& what, std::string_view text) {
 }
 
 double RateAt(int line, std::string_view text) {
-  const std::optional<double> rate = ParseRate(text);
-  if (!rate) RaiseAt(line, "the rate must be a positive number, not " + Quoted(text));
+  const std::optional<double> rate = ParseDecimal(text);
+  if (!rate || *rate <= 0) RaiseAt(line, "the rate must be a positive number, not " + Quoted(text));
   return *rate;
 }
 
-Date DayAt(int line, std::string_view text) {
+double DecimalAt(int line, const std::string& what, std::string_view text) {
+  const std::optional<double> value = ParseDecimal(text);
+  if (!value) RaiseAt(line, what + " must be a decimal number, not " + Quoted(text));
+  return *value;
+}
+
+Date DayAt(int line, const std::string& what, std::string_view text) {
   const std::optional<Date> day = ParseDay(text);
-  if (!day) RaiseAt(line, "the date must be a day as YYYY-MM-DD, not " + Quoted(text));
+  if (!day) RaiseAt(line, what + " must be a day as YYYY-MM-DD, not " + Quoted(text));
   return *day;
 }
 
-int32_t NumberAt(int line, std::string_view text) {
+int32_t WholeAt(int line, const std::string& what, std::string_view text) {
   const std::optional<int32_t> number = ParseWhole(text);
-  if (!number || *number < 0) RaiseAt(line, "the number must be a whole number, not " + Quoted(text));
+  if (!number || *number < 0) RaiseAt(line, what + " must be a whole number, not " + Quoted(text));
   return *number;
 }
 
@@ -77,10 +70,10 @@ ColumnPositions HeaderColumns(const CsvRecord& header) {
   for (size_t i = 0; i < header.fields.size(); ++i) {
     const std::string name = ToLower(Trim(header.fields[i]));
     size_t column = 0;
-    while (column < kColumnCount && name != kColumnNames[column]) ++column;
+    while (column < kColumnCount && name != kColumns[column].name) ++column;
     if (column == kColumnCount) {
       std::string known;
-      for (const char* n : kColumnNames) known += (known.empty() ? "" : ", ") + std::string(n);
+      for (const ColumnSpec& c : kColumns) known += (known.empty() ? "" : ", ") + std::string(c.name);
       RaiseAt(header.line, "unknown column " + Quoted(header.fields[i]) + " (the columns are: " + known + ")");
     }
     if (positions[column] != std::string::npos) RaiseAt(header.line, "column " + name + " is given twice");
@@ -88,7 +81,7 @@ ColumnPositions HeaderColumns(const CsvRecord& header) {
   }
   for (Column column : kRequired) {
     if (positions[column] == std::string::npos)
-      RaiseAt(header.line, std::string("the header has no ") + kColumnNames[column] + " column");
+      RaiseAt(header.line, std::string("the header has no ") + kColumns[column].name + " column");
   }
   return positions;
 }
@@ -97,13 +90,13 @@ class CsvRow {
  public:
   CsvRow(const CsvRecord& record, const ColumnPositions& positions) : record_(record), positions_(positions) {}
   int line() const { return record_.line; }
-  // The field of the column, "" when the file has no such column. Text
-  // columns keep their blanks, the others lose them at either end.
+  // The field of the column, "" when the file has no such column. Texts
+  // keep their blanks, the others lose them at either end.
   std::string operator[](Column column) const {
     const size_t at = positions_[column];
     if (at == std::string::npos) return {};
     const std::string& field = record_.fields[at];
-    return column == kReference || column == kExplanation ? field : Trim(field);
+    return kColumns[column].shape == Shape::kText ? field : Trim(field);
   }
 
  private:
@@ -115,10 +108,39 @@ class CsvRow {
 void CheckSameHeader(const CsvRow& row, Column column, const std::string& first, const VoucherDraft& draft) {
   const std::string value = row[column];
   if (!value.empty() && value != first) {
-    RaiseAt(row.line(), std::string("the ") + kColumnNames[column] + " " + Quoted(value) + " differs from " +
+    RaiseAt(row.line(), std::string("the ") + kColumns[column].name + " " + Quoted(value) + " differs from " +
                             Quoted(first) + " on line " + std::to_string(draft.source_line) + ", the first row of " +
                             draft.label);
   }
+}
+
+// The fields of the columns from `first` up to `end` that travel as they
+// are, as the row gives them.
+DraftFields FieldsOf(const CsvRow& row, Column first, Column end) {
+  DraftFields fields;
+  for (size_t c = first; c < end; ++c) {
+    const Column column = static_cast<Column>(c);
+    const ColumnSpec& spec = kColumns[column];
+    const std::string text = row[column];
+    if (spec.member == nullptr || text.empty()) continue;
+    switch (spec.shape) {
+      case Shape::kWhole:
+        fields[column] = Variant(WholeAt(row.line(), spec.name, text));
+        break;
+      case Shape::kDecimal:
+        fields[column] = Variant(DecimalAt(row.line(), spec.name, text));
+        break;
+      case Shape::kDay:
+        fields[column] = Variant(DayAt(row.line(), spec.name, text));
+        break;
+      case Shape::kCode:
+      case Shape::kText:
+      case Shape::kAmount:
+        fields[column] = Variant(text);
+        break;
+    }
+  }
+  return fields;
 }
 
 VoucherDraft StartVoucher(const CsvRow& row) {
@@ -127,15 +149,17 @@ VoucherDraft StartVoucher(const CsvRow& row) {
   draft.label = "voucher " + row[kVoucher];
   const std::string date = row[kDate];
   if (date.empty()) RaiseAt(row.line(), "the first row of " + draft.label + " has no date");
-  draft.date = DayAt(row.line(), date);
-  draft.group = row[kGroup];
-  if (!row[kNumber].empty()) draft.number = NumberAt(row.line(), row[kNumber]);
-  draft.reference = row[kReference];
+  draft.date = DayAt(row.line(), "the date", date);
+  draft.group.code = row[kGroup];
+  if (!row[kNumber].empty()) draft.number = WholeAt(row.line(), "the number", row[kNumber]);
+  draft.fields = FieldsOf(row, kReference, kAccount);
   return draft;
 }
 
 void ContinueVoucher(const CsvRow& row, const VoucherDraft& draft, const CsvRow& first) {
-  for (Column column : {kDate, kGroup, kNumber, kReference}) CheckSameHeader(row, column, first[column], draft);
+  for (size_t column = kDate; column < kAccount; ++column) {
+    CheckSameHeader(row, static_cast<Column>(column), first[static_cast<Column>(column)], draft);
+  }
 }
 
 DraftLine LineOf(const CsvRow& row) {
@@ -147,10 +171,12 @@ DraftLine LineOf(const CsvRow& row) {
   if (!side) RaiseAt(row.line(), "dc must be D (debit) or C (credit), not " + Quoted(row[kDc]));
   line.dc = *side;
   line.amount = AmountAt(row.line(), "the amount", row[kAmount]);
-  line.explanation = row[kExplanation];
   line.currency = row[kCurrency];
   if (!row[kAmountFor].empty()) line.amount_for = AmountAt(row.line(), "amount_for", row[kAmountFor]);
   if (!row[kRate].empty()) line.rate = RateAt(row.line(), row[kRate]);
+  line.unit.code = row[kUnit];
+  line.settle_type.code = row[kSettleType];
+  line.fields = FieldsOf(row, kAccount, kColumnCount);
   const std::optional<std::vector<DetailText>> details = ParseDetails(row[kDetails]);
   if (!details) RaiseAt(row.line(), "details must be CLASS=ITEM codes separated by ';', not " + Quoted(row[kDetails]));
   line.details = *details;
@@ -179,6 +205,63 @@ const JsonValue* NumberMember(const JsonValue& object, std::string_view key) {
   return v;
 }
 
+// The whole number under key, 0 when the object has none.
+int32_t WholeMember(const JsonValue& object, std::string_view key) {
+  const JsonValue* v = NumberMember(object, key);
+  return v == nullptr ? 0 : WholeAt(v->line, std::string(key), v->text);
+}
+
+// The number under key as the nearest Double (a JSON number of any form).
+std::optional<double> DoubleMember(const JsonValue& object, std::string_view key) {
+  const JsonValue* v = NumberMember(object, key);
+  if (v == nullptr) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(v->text.data(), v->text.data() + v->text.size(), value);
+  if (error != std::errc() || end != v->text.data() + v->text.size() || !std::isfinite(value))
+    RaiseJson(*v, std::string(key) + " must be a number a Double holds, not " + v->text);
+  return value;
+}
+
+// The day a JSON text names: YYYY-MM-DD, or with a time of day of
+// midnight.
+Date JsonDay(const JsonValue& v, const std::string& key) {
+  if (v.type != JsonValue::Type::String) RaiseJson(v, key + " must be text");
+  std::string day = v.text;
+  if (day.size() == 19 && day.ends_with(" 00:00:00")) day.resize(10);
+  return DayAt(v.line, key, day);
+}
+
+// The fields of the columns from `first` up to `end` that travel as they
+// are, as the object gives them under their keys.
+DraftFields JsonFields(const JsonValue& object, Column first, Column end) {
+  DraftFields fields;
+  for (size_t c = first; c < end; ++c) {
+    const Column column = static_cast<Column>(c);
+    const ColumnSpec& spec = kColumns[column];
+    const JsonValue* v = spec.member == nullptr ? nullptr : Member(object, spec.key);
+    if (v == nullptr) continue;
+    Variant value;
+    switch (spec.shape) {
+      case Shape::kWhole:
+        value = Variant(WholeMember(object, spec.key));
+        break;
+      case Shape::kDecimal:
+        value = Variant(*DoubleMember(object, spec.key));
+        break;
+      case Shape::kDay:
+        value = Variant(JsonDay(*v, spec.key));
+        break;
+      case Shape::kCode:
+      case Shape::kText:
+      case Shape::kAmount:
+        value = Variant(TextMember(object, spec.key));
+        break;
+    }
+    fields[column] = std::move(value);
+  }
+  return fields;
+}
+
 DraftLine JsonLine(const JsonValue& entry, const VoucherDraft& draft) {
   if (entry.type != JsonValue::Type::Object) RaiseJson(entry, "each line of _Entries must be an object");
   DraftLine line;
@@ -192,10 +275,12 @@ DraftLine JsonLine(const JsonValue& entry, const VoucherDraft& draft) {
   const JsonValue* amount = NumberMember(entry, "FAmount");
   if (amount == nullptr) RaiseJson(entry, "a line of " + draft.label + " has no FAmount");
   line.amount = AmountAt(amount->line, "FAmount", amount->text);
-  line.explanation = TextMember(entry, "FExplanation");
   line.currency = TextMember(entry, "FCurrencyNumber");
   if (const JsonValue* v = NumberMember(entry, "FAmountFor")) line.amount_for = AmountAt(v->line, "FAmountFor", v->text);
   if (const JsonValue* v = NumberMember(entry, "FExchangeRate")) line.rate = RateAt(v->line, v->text);
+  line.unit.id = WholeMember(entry, "FMeasureUnitID");
+  line.settle_type.id = WholeMember(entry, "FSettleTypeID");
+  line.fields = JsonFields(entry, kAccount, kColumnCount);
   if (const JsonValue* details = Member(entry, "_Details")) {
     if (details->type != JsonValue::Type::Array) RaiseJson(*details, "_Details must be an array");
     for (const JsonValue& detail : details->items) {
@@ -215,14 +300,10 @@ VoucherDraft JsonVoucher(const JsonValue& object, size_t index) {
   if (object.type != JsonValue::Type::Object) RaiseJson(object, draft.label + " is not an object");
   const JsonValue* date = Member(object, "FDate");
   if (date == nullptr) RaiseJson(object, draft.label + " has no FDate");
-  if (date->type != JsonValue::Type::String) RaiseJson(*date, "FDate must be text");
-  // A date may carry a time of day of midnight.
-  std::string day = date->text;
-  if (day.size() == 19 && day.ends_with(" 00:00:00")) day.resize(10);
-  draft.date = DayAt(date->line, day);
-  draft.group = TextMember(object, "FGroup");
-  if (const JsonValue* number = NumberMember(object, "FNumber")) draft.number = NumberAt(number->line, number->text);
-  draft.reference = TextMember(object, "FReference");
+  draft.date = JsonDay(*date, "FDate");
+  draft.group = {TextMember(object, "FGroup"), WholeMember(object, "FGroupID")};
+  draft.number = WholeMember(object, "FNumber");
+  draft.fields = JsonFields(object, kReference, kAccount);
   const JsonValue* entries = Member(object, "_Entries");
   if (entries == nullptr || entries->type != JsonValue::Type::Array)
     RaiseJson(entries ? *entries : object, draft.label + " has no _Entries array of lines");
@@ -240,6 +321,7 @@ std::vector<VoucherDraft> ReadVoucherCsv(std::string_view text) {
     Raise(err::kInvalidCall, e.what());
   }
   if (records.empty()) Raise(err::kInvalidCall, "the file has no header row");
+  TakeOffFormulaQuotes(records);
   const ColumnPositions positions = HeaderColumns(records.front());
 
   std::vector<VoucherDraft> drafts;

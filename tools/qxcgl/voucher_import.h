@@ -20,9 +20,8 @@ size_t ImportVouchers(VoucherSet& set, const std::vector<VoucherDraft>& drafts);
 
 // The CSV header the export writes.
 void WriteVoucherCsvHeader(std::ostream& out);
-// One row per line of the voucher. Raises 5 for a voucher whose lines
-// carry item details, which CSV cannot hold.
-void WriteVoucherCsv(std::ostream& out, Voucher& voucher, CurrencyCodes& currencies);
+// One row per line of the voucher, its texts as CsvText writes them.
+void WriteVoucherCsv(std::ostream& out, Voucher& voucher, VoucherCodes& codes);
 
 }  // namespace qxcgl::cli
 

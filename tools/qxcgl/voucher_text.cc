@@ -1,5 +1,7 @@
 #include "voucher_text.h"
 
+#include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "arguments.h"
@@ -109,6 +111,25 @@ int DecimalsOf(Currency amount) {
   return decimals;
 }
 
+std::optional<double> ParseDecimal(std::string_view text) {
+  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  const size_t point = digits.find('.');
+  if (digits.find_first_not_of("0123456789.") != std::string_view::npos || digits.find_first_of("0123456789") ==
+      std::string_view::npos || (point != std::string_view::npos && digits.find('.', point + 1) != std::string_view::npos))
+    return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string DecimalText(double value) {
+  // Room for the longest of these texts: a sign and 309 whole digits, or
+  // "-0." with up to 323 zeros and 17 digits.
+  char text[400];
+  return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+}
+
 std::optional<int32_t> ParseSide(std::string_view text) {
   const std::string upper = ToUpper(text);
   if (upper == "D" || upper == "DR" || upper == "借") return 1;
@@ -139,20 +160,42 @@ std::optional<LineText> ParseLineText(std::string_view text, std::string* proble
   }
   line.amount = *amount;
   if (words.size() == 4) {
-    // Details are the CLASS=ITEM words at the end.
+    // Details and the quantity are the words at the end.
     std::string rest = words[3];
     for (;;) {
       const size_t blank = rest.find_last_of(" \t");
       const std::string last = blank == std::string::npos ? rest : rest.substr(blank + 1);
       const std::optional<std::vector<DetailText>> detail = ParseDetails(last);
-      if (!detail || detail->size() != 1) break;
-      line.details.insert(line.details.begin(), detail->front());
+      std::optional<QuantityText> quantity;
+      if (detail && detail->size() == 1) {
+        line.details.insert(line.details.begin(), detail->front());
+      } else if (!line.quantity && (quantity = ParseQuantity(last))) {
+        line.quantity = std::move(quantity);
+      } else {
+        break;
+      }
       rest = blank == std::string::npos ? std::string() : rest.substr(0, rest.find_last_not_of(" \t", blank) + 1);
       if (rest.empty()) break;
     }
     line.explanation = rest;
   }
   return line;
+}
+
+std::optional<QuantityText> ParseQuantity(std::string_view text) {
+  const size_t times = text.find('*');
+  if (times == std::string_view::npos) return std::nullopt;
+  const size_t at = text.find('@', times);
+  QuantityText quantity;
+  const std::optional<double> count = ParseDecimal(text.substr(0, times));
+  quantity.unit = std::string(text.substr(times + 1, at == std::string_view::npos ? at : at - times - 1));
+  if (!count || quantity.unit.empty()) return std::nullopt;
+  quantity.quantity = *count;
+  if (at != std::string_view::npos) {
+    quantity.unit_price = ParseDecimal(text.substr(at + 1));
+    if (!quantity.unit_price) return std::nullopt;
+  }
+  return quantity;
 }
 
 std::optional<std::vector<DetailText>> ParseDetails(std::string_view text) {

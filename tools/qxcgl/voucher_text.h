@@ -35,13 +35,19 @@ std::string AmountOrBlank(Currency amount, int decimals);
 // (credit) or 平 (nil).
 std::pair<std::string, std::string> BalanceText(Currency amount, int decimals);
 
+// A decimal number: an optional '-', digits with at most one '.' among
+// them ("12", "-0.5", "7.215"), read as the nearest Double; nullopt for
+// anything else (blanks, '+', exponents) and beyond a Double.
+std::optional<double> ParseDecimal(std::string_view text);
+// The shortest decimal text ParseDecimal reads back as exactly value.
+std::string DecimalText(double value);
+
 // The side of a line: 1 for a debit (D, Dr or 借, any case), 0 for a
 // credit (C, Cr or 贷); nullopt otherwise.
 std::optional<int32_t> ParseSide(std::string_view text);
 // "D" or "C" for a side as ParseSide gives it.
 std::string SideText(int32_t dc);
 
-// One line of a voucher as typed.
 // An item detail of a line as typed: CLASS=ITEM, the codes of an item
 // class and of an item of that class.
 struct DetailText {
@@ -49,18 +55,33 @@ struct DetailText {
   std::string item;
 };
 
+// The quantity of a line as typed: QUANTITY*UNIT or QUANTITY*UNIT@PRICE
+// ("12*BOX", "2.5*KG@40"), the quantity and price as ParseDecimal reads
+// them and the unit by its code.
+struct QuantityText {
+  double quantity = 0;
+  std::string unit;
+  std::optional<double> unit_price{};
+};
+
+// nullopt unless text is a quantity as QuantityText describes.
+std::optional<QuantityText> ParseQuantity(std::string_view text);
+
+// One line of a voucher as typed.
 struct LineText {
   std::string account;   // the account number
   int32_t dc = 1;        // 1 debit, 0 credit
   Currency amount;
   std::string explanation;
+  std::optional<QuantityText> quantity{};
   std::vector<DetailText> details{};
 };
 
-// "ACCOUNT D|C AMOUNT [EXPLANATION] [CLASS=ITEM ...]": words separated by
-// blanks; the explanation is the rest of the text, blanks inside it kept,
-// but for the words at its end that are CLASS=ITEM details. On failure
-// returns nullopt and sets *problem to what is wrong.
+// "ACCOUNT D|C AMOUNT [EXPLANATION] [QUANTITY*UNIT[@PRICE]] [CLASS=ITEM
+// ...]": words separated by blanks; the explanation is the rest of the
+// text, blanks inside it kept, but for the words at its end that are
+// CLASS=ITEM details or (one) quantity, in any order. On failure returns
+// nullopt and sets *problem to what is wrong.
 std::optional<LineText> ParseLineText(std::string_view text, std::string* problem);
 
 // Details separated by blanks or ';' ("01=C001;02=S01"); nullopt when a

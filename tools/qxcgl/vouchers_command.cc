@@ -28,12 +28,12 @@ VoucherDraft DraftOf(const Args& args) {
   draft.label = "the new voucher";
   draft.source_line = 1;
   draft.date = args.Day("--date");
-  draft.group = args.Value("--group");
+  draft.group.code = args.Value("--group");
   if (args.Has("--number")) {
     draft.number = args.Whole("--number");
     if (draft.number <= 0) throw UsageError("--number must be above 0", args.usage());
   }
-  draft.reference = args.Value("--ref");
+  if (args.Has("--ref")) draft.fields[voucher_csv::kReference] = Variant(args.Value("--ref"));
   if (args.Has("--line") == args.Has("--template")) {
     throw UsageError(args.Has("--line") ? "give --line or --template, not both" : "give --line or --template",
                      args.usage());
@@ -46,12 +46,18 @@ VoucherDraft DraftOf(const Args& args) {
     std::string problem;
     const std::optional<LineText> text = ParseLineText(lines[i], &problem);
     if (!text) throw UsageError("--line " + std::to_string(i + 1) + ": " + problem, args.usage());
-    draft.lines.push_back({.source_line = static_cast<int>(i + 1),
-                           .account = text->account,
-                           .dc = text->dc,
-                           .amount = text->amount,
-                           .explanation = text->explanation,
-                           .details = text->details});
+    DraftLine line{.source_line = static_cast<int>(i + 1),
+                   .account = text->account,
+                   .dc = text->dc,
+                   .amount = text->amount,
+                   .details = text->details};
+    if (!text->explanation.empty()) line.fields[voucher_csv::kExplanation] = Variant(text->explanation);
+    if (text->quantity) {
+      line.unit.code = text->quantity->unit;
+      line.fields[voucher_csv::kQuantity] = Variant(text->quantity->quantity);
+      if (text->quantity->unit_price) line.fields[voucher_csv::kUnitPrice] = Variant(*text->quantity->unit_price);
+    }
+    draft.lines.push_back(std::move(line));
   }
   return draft;
 }
@@ -76,13 +82,13 @@ std::map<int, Currency> LineAmounts(const Args& args) {
 // Fills the draft from the template --template names: its lines with the
 // amounts --amount gives, and its group and reference unless given. Every
 // line needs an amount; a line number the template lacks is refused.
-void FillFromTemplate(VoucherDraft& draft, const Args& args, CurrencyCodes& currencies) {
+void FillFromTemplate(VoucherDraft& draft, const Args& args, VoucherCodes& codes) {
   const std::string name = args.Value("--template");
   const std::map<int, Currency> amounts = LineAmounts(args);
   auto set = VoucherTempSet::New();
   std::shared_ptr<VoucherTemp> pattern = LoadTemplate(*set, name);
   draft.label = "the new voucher from template " + name;
-  draft.lines = TemplateLines(*pattern, currencies);
+  draft.lines = TemplateLines(*pattern, codes);
   if (!amounts.empty() && amounts.rbegin()->first > static_cast<int>(draft.lines.size())) {
     Raise(err::kInvalidCall, "--amount " + std::to_string(amounts.rbegin()->first) + "=...: template " + name +
                                  " has " + std::to_string(draft.lines.size()) + " lines");
@@ -98,8 +104,8 @@ void FillFromTemplate(VoucherDraft& draft, const Args& args, CurrencyCodes& curr
                                    " has no amount: give --amount " + std::to_string(line.source_line) + "=AMOUNT");
     }
   }
-  if (draft.group.empty()) draft.group = CStr(RecordOf(*pattern)->ItemOr("FGroup", Variant("")));
-  if (draft.reference.empty()) draft.reference = pattern->get_Reference();
+  if (draft.group.empty()) draft.group.code = CStr(RecordOf(*pattern)->ItemOr("FGroup", Variant("")));
+  draft.fields.try_emplace(voucher_csv::kReference, Variant(pattern->get_Reference()));
 }
 
 void New(const GlobalOptions& global, const Args& args) {
@@ -107,9 +113,9 @@ void New(const GlobalOptions& global, const Args& args) {
   if (args.Has("--template")) LineAmounts(args);  // checks --amount before the session opens
   OpenSession(global, args.usage());
   auto set = VoucherSet::New();
-  CurrencyCodes currencies;
-  if (args.Has("--template")) FillFromTemplate(draft, args, currencies);
-  std::shared_ptr<Voucher> voucher = BuildVoucher(*set, draft, currencies);
+  VoucherCodes codes;
+  if (args.Has("--template")) FillFromTemplate(draft, args, codes);
+  std::shared_ptr<Voucher> voucher = BuildVoucher(*set, draft, codes);
   voucher->SaveChanges();
   NoteChangeStored();
   // The voucher as the ledger stored it.
@@ -123,17 +129,20 @@ void New(const GlobalOptions& global, const Args& args) {
 
 // ---- list, show ----
 
-// The --filter text with the --year and --period conditions added.
+// The --filter text with the --year and --period conditions added. The
+// text comes first and, alone, unchanged, so that the places the ledger's
+// errors name are its own.
 std::string ListFilter(const Args& args) {
-  std::string filter = args.Value("--filter");
-  if (!filter.empty()) filter = "(" + filter + ")";
+  std::string conditions;
   const auto add = [&](const char* option, const char* column) {
     if (!args.Has(option)) return;
-    filter += (filter.empty() ? "" : " AND ") + std::string(column) + " = " + std::to_string(args.Whole(option));
+    conditions += " AND " + std::string(column) + " = " + std::to_string(args.Whole(option));
   };
   add("--year", "FYear");
   add("--period", "FPeriod");
-  return filter;
+  const std::string filter = args.Value("--filter");
+  if (filter.empty()) return conditions.empty() ? conditions : conditions.substr(5);
+  return conditions.empty() ? filter : "(" + filter + ")" + conditions;
 }
 
 // The vouchers --year, --period, --filter and --sort select, in order.
@@ -285,10 +294,10 @@ void Export(const GlobalOptions& global, const Args& args) {
     json.EndArray();
     return;
   }
-  CurrencyCodes currencies;
+  VoucherCodes codes;
   WriteVoucherCsvHeader(std::cout);
   for (; !rows->Eof(); rows->MoveNext())
-    WriteVoucherCsv(std::cout, *LoadVoucher(*set, CLng(rows->Field(id_field))), currencies);
+    WriteVoucherCsv(std::cout, *LoadVoucher(*set, CLng(rows->Field(id_field))), codes);
 }
 
 std::vector<OptionDecl> ListOptions(const char* json_help) {
@@ -319,7 +328,9 @@ Verb VouchersCommand() {
                     .value_name = "\"ACCOUNT D|C AMOUNT [TEXT]\"",
                     .help = "a line: account number, D (debit) or C (credit), amount with up to 4 decimals, and "
                             "the rest as its explanation, ending in the line's item details CLASS=ITEM (item "
-                            "class and item codes) where its account asks for them; give one --line per line",
+                            "class and item codes) where its account asks for them, and in its quantity "
+                            "QUANTITY*UNIT or QUANTITY*UNIT@PRICE (unit code; 12*BOX@9.5) where its account "
+                            "keeps quantities; give one --line per line",
                     .repeatable = true},
                    {"--template", "NAME", "take the lines (and group and reference) of a voucher template"},
                    {.name = "--amount",
@@ -360,9 +371,11 @@ Verb VouchersCommand() {
       .options = {EncodingOption()},
       .run = Import,
       .notes = "CSV columns (any order): voucher, date, account, dc, amount, and optionally group, number, "
-               "reference, explanation, currency, amount_for, rate. One row per line; the rows of a voucher "
-               "share its voucher label and follow each other, and its date, group, number and reference are "
-               "given on its first row. dc is D or C; an empty number takes the next free one.\n"
+               "reference, attachments, trans_date, handler, foot_note, explanation, currency, amount_for, rate, "
+               "unit, quantity, unit_price, settle_type, settle_no, trans_no, cash_flow, details. One row per line; "
+               "the rows of a voucher share its voucher label and follow each other, and its date, group, number, "
+               "reference, attachments, trans_date, handler and foot_note are given on its first row. dc is D or C; "
+               "an empty number takes the next free one.\n"
                "The vouchers are saved in one transaction: a refusal, Ctrl-C or kill -9 half-way leaves the "
                "ledger as it was. Errors name the line of the file.",
   });
@@ -370,8 +383,10 @@ Verb VouchersCommand() {
                    .summary = "print vouchers in the form vouchers import reads (CSV, or JSON)",
                    .options = ListOptions("print JSON: an array of vouchers as vouchers show --json prints them"),
                    .run = Export,
-                   .notes = "Import reads the export back: numbers, dates, groups, references and lines travel; "
-                            "who prepared, checked or posted a voucher does not."});
+                   .notes = "Import reads the export back: numbers, dates, groups, references, attachments and "
+                            "lines with all they carry travel; who prepared, checked or posted a voucher does not. "
+                            "A CSV text that a spreadsheet would take for a formula (it begins with =, +, -, @) is "
+                            "written after a ' that import takes off again."});
   return {.name = "vouchers", .summary = "accounting vouchers: enter, list, check, post", .verbs = std::move(verbs)};
 }
 

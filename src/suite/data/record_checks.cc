@@ -26,28 +26,51 @@ char32_t CodePointAt(std::string_view text, size_t i, size_t* length) {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+// "U+000D".
+std::string CodePointName(char32_t c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string name = "U+";
+  for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(c >> shift) & 0xF];
+  return name;
+}
+
 // Blanks a reader cannot see at the ends of a code: the ASCII space, the
 // no-break space and the ideographic space of East Asian input methods.
 bool IsBlank(char32_t c) { return c == 0x20 || c == 0xA0 || c == 0x3000; }
 
 }  // namespace
 
+void CheckText(const std::string& what, std::string_view text) {
+  if (!IsValidUtf8(text)) Raise(store::kRuleBroken, what + " is not valid UTF-8 text");
+  for (size_t i = 0, length = 0; i < text.size(); i += length) {
+    const char32_t c = CodePointAt(text, i, &length);
+    if (IsControl(c)) Raise(store::kRuleBroken, what + " holds a control character (" + CodePointName(c) + ")");
+  }
+}
+
 void CheckNumberText(const RecordKind& kind, std::string_view number) {
   const std::string what = "the " + kind.noun() + " number";
   if (number.empty()) Raise(store::kMissingValue, what + " is missing");
-  if (!IsValidUtf8(number)) Raise(store::kRuleBroken, what + " is not valid UTF-8 text");
+  CheckText(what, number);
   size_t characters = 0;
   char32_t first = 0;
   char32_t last = 0;
   for (size_t i = 0, length = 0; i < number.size(); i += length) {
     last = CodePointAt(number, i, &length);
     if (characters++ == 0) first = last;
-    if (IsControl(last)) Raise(store::kRuleBroken, what + " holds a control character");
   }
   if (IsBlank(first) || IsBlank(last)) Raise(store::kRuleBroken, what + " begins or ends with a blank");
   if (characters > kind.number_max_length()) {
     Raise(store::kRuleBroken,
           what + " is longer than " + std::to_string(kind.number_max_length()) + " characters");
+  }
+}
+
+void CheckTexts(const RecordKind& kind, const store::ColumnValues& values, const std::string& where) {
+  for (const ColumnSpec& column : kind.columns()) {
+    if (column.type != VT::String || column.role != ColumnRole::kWritable) continue;
+    const Variant* value = store::FindValue(values, column.name);
+    if (value != nullptr && value->IsString()) CheckText(where + ": " + column.name, value->AsString());
   }
 }
 

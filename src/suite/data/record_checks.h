@@ -14,11 +14,21 @@
 
 namespace qxcgl::data {
 
+// Raises store::kRuleBroken, beginning with `what`, for text that is not
+// valid UTF-8 or holds a control character (C0, DEL or C1; tabs and line
+// breaks too): such text shows differently on every screen, and no CSV or
+// JSON export can carry it back unchanged.
+void CheckText(const std::string& what, std::string_view text);
+
 // Raises store::kMissingValue for an empty number and store::kRuleBroken for
-// one that is not valid UTF-8, holds a control character, begins or ends
-// with a space, or is longer than the kind allows: such numbers cannot be
-// told apart on screen or would place the record wrongly in a tree.
+// one that CheckText refuses, begins or ends with a space, or is longer
+// than the kind allows: such numbers cannot be told apart on screen or
+// would place the record wrongly in a tree.
 void CheckNumberText(const RecordKind& kind, std::string_view number);
+
+// CheckText for the value of each writable text column, naming `where`
+// ("voucher line 2") and the column.
+void CheckTexts(const RecordKind& kind, const store::ColumnValues& values, const std::string& where);
 
 // Raises store::kBrokenReference, naming the column, for a value of a
 // referring column that names no record of the referred table.

@@ -211,6 +211,7 @@ void InsertChildren(store::Connection& connection, const RecordKind& kind, int32
     for (const DictionaryPtr& item : ChildRecords(record, list)) {
       store::ColumnValues values = child.WritableValues(*item);
       ++position;
+      CheckTexts(child, values, child.noun() + " " + std::to_string(position));
       CheckReferences(connection, child, values);
       if (child.rules() != nullptr) {
         child.rules()->BeforeStore(connection, {Operation::kCreate, 0, "", "", position}, *item, values);

@@ -54,12 +54,14 @@ RecordKind::RecordKind(Description description)
       readable_(NamesOf(d_.columns, false)),
       stored_(NamesOf(d_.columns, true)) {
   if (d_.read_source.empty()) d_.read_source = d_.table;
-  std::vector<std::string> amounts;
+  std::vector<std::string> amounts, dates;
   for (size_t i = 0; i < d_.columns.size(); ++i) {
     read_types_.push_back(StoredDifferently(d_.columns[i].type) ? d_.columns[i].type : VT::Variant);
     if (d_.columns[i].type == VT::Currency) amounts.push_back(d_.columns[i].name);
+    if (d_.columns[i].type == VT::Date) dates.push_back(d_.columns[i].name);
   }
-  readable_.MarkCurrency(std::move(amounts));
+  readable_.MarkType(VT::Currency, amounts);
+  readable_.MarkType(VT::Date, dates);
 }
 
 store::ColumnValues RecordKind::WritableValues(const Dictionary& record) const {

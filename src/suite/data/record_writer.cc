@@ -54,6 +54,12 @@ std::string CheckedNumber(store::Connection& connection, const RecordKind& kind,
   return number;
 }
 
+// The record in messages: "account 1001", or "voucher" for a kind without
+// numbers.
+std::string Naming(const RecordKind& kind, const std::string& number) {
+  return number.empty() ? kind.noun() : kind.noun() + " " + number;
+}
+
 // What the ledger holds of record `id` before a write.
 struct StoredRecord {
   std::string number;  // "" for a kind without numbers
@@ -141,6 +147,7 @@ int32_t CreateOnce(store::Connection& connection, const RecordKind& kind, const 
   store::Transaction transaction(connection);
   store::ColumnValues values = kind.WritableValues(record);
   std::string number = CheckedNumber(connection, kind, values, 0);
+  CheckTexts(kind, values, Naming(kind, number));
   CheckReferences(connection, kind, values);
   BeforeStore(connection, kind, {Operation::kCreate, 0, "", number, 0, context.user}, record, values);
   const int32_t version = NextRowVersion(connection);
@@ -164,6 +171,7 @@ void UpdateOnce(store::Connection& connection, const RecordKind& kind, int32_t i
   }
   store::ColumnValues values = kind.WritableValues(record);
   std::string new_number = CheckedNumber(connection, kind, values, id);
+  CheckTexts(kind, values, Naming(kind, new_number));
   CheckReferences(connection, kind, values);
   BeforeStore(connection, kind, {Operation::kUpdate, id, stored.number, new_number, 0, context.user}, record,
               values);

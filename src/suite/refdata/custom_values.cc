@@ -6,6 +6,7 @@
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
 #include "store/errors.h"
+#include "suite/data/record_checks.h"
 #include "suite/data/record_kind.h"
 
 namespace qxcgl::refdata {
@@ -104,6 +105,7 @@ Variant CustomValue(const CustomProperty& property, const Dictionary& record, co
   } catch (const AutomationError&) {
     Raise(store::kRuleBroken, what + " takes " + ShapeWords(shape) + ", not " + CStr(given));
   }
+  if (shape == Shape::kText) data::CheckText(what, value.AsString());
   if (shape == Shape::kText && property.precision > 0 &&
       Characters(value.AsString()) > static_cast<size_t>(property.precision)) {
     Raise(store::kRuleBroken, what + " takes at most " + std::to_string(property.precision) + " characters");

@@ -27,7 +27,8 @@ std::vector<CustomProperty> ClassProperties(store::Connection& connection, int32
 // The value an item record gives for the property, converted to its data
 // type; Null when the record gives none (no key, Empty, Null or ""). Raises
 // store::kRuleBroken naming `item` and the property for a value of another
-// type, out of the type's range, or longer than the property allows.
+// type, out of the type's range, longer than the property allows, or text
+// that data::CheckText refuses.
 Variant CustomValue(const CustomProperty& property, const Dictionary& record, const std::string& item);
 
 // A value as t_ItemValue holds it, in the property's data type.

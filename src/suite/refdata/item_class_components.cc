@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qxcgl/convert.h"
 #include "qxcgl/create.h"
 #include "qxcgl/error.h"
+#include "qxcgl/item.h"
 #include "store/errors.h"
 #include "store/rows.h"
 #include "suite/data/ledger_schema.h"
@@ -13,6 +15,7 @@
 #include "suite/data/record_components.h"
 #include "suite/data/record_io.h"
 #include "suite/data/sequences.h"
+#include "suite/refdata/item_components.h"
 
 namespace qxcgl::refdata {
 namespace {
@@ -30,16 +33,41 @@ constexpr int32_t kNewProperty = 32767;
 // Identifiers up to this one are the system's own.
 constexpr int32_t kLastSystemProperty = 100;
 
+// The names an item answers to already: the columns of its record and the
+// data members of the Item object (its fields and its own members; the
+// protocol's methods carry no data). Lists and exports show a custom value
+// under its property's name beside them, and writes find a member by name
+// first, so a property of one of these names (in any case) could never be
+// told apart from the item's own field.
+const std::vector<std::string>& ItemOwnNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const data::ColumnSpec& column : ItemKind().columns()) all.push_back(column.name);
+#define QXCGL_ITEM_OWN_NAME(name, ...) all.push_back(#name);
+    QXCGL_ITEM_MEMBERS(QXCGL_IGNORE, QXCGL_ITEM_OWN_NAME, QXCGL_ITEM_OWN_NAME)
+#undef QXCGL_ITEM_OWN_NAME
+    return all;
+  }();
+  return names;
+}
+
 class PropertyRules final : public data::KindRules {
  public:
-  // The stored name is the new name a rename gives, else the name; a new
-  // property draws its identifier, and its values' key follows from it.
+  // The stored name is the new name a rename gives, else the name, and no
+  // name of the items' own; a new property draws its identifier, and its
+  // values' key follows from it.
   void BeforeStore(store::Connection& connection, const data::WriteEvent& event, const Dictionary& record,
                    store::ColumnValues& values) const override {
     std::string name = data::RecordText(record, "FNewName");
     if (name.empty()) name = data::RecordText(record, "FName");
     if (name.empty()) {
       Raise(store::kMissingValue, "custom property " + std::to_string(event.position) + " of the class has no name");
+    }
+    for (const std::string& own : ItemOwnNames()) {
+      if (EqualsNoCase(own, name)) {
+        Raise(store::kDuplicateValue,
+              "a custom property cannot be named " + name + ": items have a member or column " + own);
+      }
     }
     *store::FindValue(values, "FName") = Variant(name);
     Variant& id = *store::FindValue(values, "FPropID");
