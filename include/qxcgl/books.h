@@ -137,6 +137,37 @@ struct PeriodClose {
 // listed. Raises 5 when the next year has no periods.
 PeriodClose ClosePeriod();
 
+// What carrying profit and loss forward did.
+struct CarryForward {
+  bool made = false;  // false: there was no balance to move, and nothing was stored
+  int32_t year = 0;
+  int32_t period = 0;   // the period of the voucher
+  std::string voucher;  // its key, "YEAR/PERIOD/GROUP/NUMBER"
+  int32_t lines = 0;
+  bool posted = false;
+  Currency profit;  // what the voucher moved, a profit positive and a loss negative
+};
+
+// Carries the profit and loss of a period forward (结转本期损益): one
+// voucher, dated the period's last day, with the explanation 结转本期损益,
+// that moves the balance of every detail account of class 6 (per currency
+// and per item where its lines are analysed so) to the earnings account,
+// whose identifier the profile's GL/EarnAccount holds: revenues by a
+// credit to it, expenses by a debit. `group` is the voucher group's word
+// (the default group when ""); with `post` the voucher is posted too. year
+// and period 0 choose the period as TrialBalance does. Raises 0x80045013
+// naming them while the period holds vouchers that are not posted, or when
+// it is closed, and 0x80045012 when GL/EarnAccount names no detail
+// account. When nothing is left to move, stores nothing (`made` false).
+CarryForward CarryProfitAndLoss(int32_t year = 0, int32_t period = 0, const std::string& group = "",
+                                bool post = false);
+
+// At the end of `year` (0: the current year), in its last period: moves
+// the earnings account's balance to undistributed profit, the account
+// whose identifier GL/UndistributedProfitAccount holds (结转本年利润), as
+// CarryProfitAndLoss moves the profit and loss.
+CarryForward CarryEarnings(int32_t year = 0, const std::string& group = "", bool post = false);
+
 // Verifies the session's ledger: the store's own integrity check, every
 // voucher balanced, every line with its voucher, and the balances equal to
 // the sum of the posted lines. Returns one sentence per fault found; empty

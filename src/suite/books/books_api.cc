@@ -2,6 +2,7 @@
 #include "qxcgl/books.h"
 
 #include "suite/books/balances.h"
+#include "suite/books/carry_forward.h"
 #include "suite/books/item_balances.h"
 #include "suite/books/ledger_check.h"
 #include "suite/books/ledger_report.h"
@@ -70,6 +71,27 @@ PeriodClose ClosePeriod() {
   store::Lease ledger = data::LeaseLedger(props);
   store::Transaction transaction(*ledger);
   PeriodClose result = books::CloseCurrentPeriod(*ledger, data::CallerOf(props));
+  transaction.Commit();
+  return result;
+}
+
+CarryForward CarryProfitAndLoss(int32_t year, int32_t period, const std::string& group, bool post) {
+  const std::string props = data::SessionProps();
+  store::Lease ledger = data::LeaseLedger(props);
+  store::Transaction transaction(*ledger);
+  ChoosePeriod(*ledger, year, period);
+  CarryForward result = books::CarryProfitAndLoss(*ledger, year, period, group, post, data::CallerOf(props));
+  transaction.Commit();
+  return result;
+}
+
+CarryForward CarryEarnings(int32_t year, const std::string& group, bool post) {
+  const std::string props = data::SessionProps();
+  store::Lease ledger = data::LeaseLedger(props);
+  store::Transaction transaction(*ledger);
+  int32_t period = 0;
+  ChoosePeriod(*ledger, year, period);
+  CarryForward result = books::CarryEarnings(*ledger, year, group, post, data::CallerOf(props));
   transaction.Commit();
   return result;
 }

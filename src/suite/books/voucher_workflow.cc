@@ -106,18 +106,7 @@ Variant Cash(store::Connection& ledger, const data::WriteContext& caller, Compon
 }
 
 Variant Post(store::Connection& ledger, const data::WriteContext& caller, ComponentArgs& args) {
-  const VoucherState state = LockVoucherState(ledger, CLng(args[0]));
-  const int16_t user = data::LedgerUserId(ledger, caller.user);
-  if (state.posted) Refuse(state, "is posted already");
-  if (!state.checked && ProfileSwitch(ledger, "CheckBeforePost")) {
-    Refuse(state, "is not checked, and GL/CheckBeforePost asks for a check before posting");
-  }
-  RequireOpenPeriod(ledger, state.year, state.period, "post voucher " + state.key);
-  RequireDetailAccounts(ledger, state);
-  // The balances last: concurrent posters to the same accounts wait on
-  // their rows only while this transaction commits.
-  Stamp(ledger, state.id, {{"FPosted", Variant(1)}, {"FPosterID", Variant(user)}}, caller);
-  PostAmounts(ledger, state.id, 1);
+  PostVoucher(ledger, CLng(args[0]), caller);
   return Variant();
 }
 
@@ -152,6 +141,21 @@ data::ExtraMember Writing(const char* name, std::vector<ParamInfo> params,
 }
 
 }  // namespace
+
+void PostVoucher(store::Connection& ledger, int32_t id, const data::WriteContext& caller) {
+  const VoucherState state = LockVoucherState(ledger, id);
+  const int16_t user = data::LedgerUserId(ledger, caller.user);
+  if (state.posted) Refuse(state, "is posted already");
+  if (!state.checked && ProfileSwitch(ledger, "CheckBeforePost")) {
+    Refuse(state, "is not checked, and GL/CheckBeforePost asks for a check before posting");
+  }
+  RequireOpenPeriod(ledger, state.year, state.period, "post voucher " + state.key);
+  RequireDetailAccounts(ledger, state);
+  // The balances last: concurrent posters to the same accounts wait on
+  // their rows only while this transaction commits.
+  Stamp(ledger, state.id, {{"FPosted", Variant(1)}, {"FPosterID", Variant(user)}}, caller);
+  PostAmounts(ledger, state.id, 1);
+}
 
 std::vector<data::ExtraMember> WorkflowMembers() {
   return {

@@ -20,6 +20,10 @@
 
 namespace qxcgl::books {
 
+// Posts voucher `id` as the Post member does, inside the caller's write
+// transaction.
+void PostVoucher(store::Connection& ledger, int32_t id, const data::WriteContext& caller);
+
 // Members of QXSGLVoucher.VoucherUpdate: Check(ID, Checked), Approve(ID,
 // Approved), Cash(ID, Cashed[, Record]), Post(ID), UnPost(ID) and
 // ClearCashFlow(ID).
