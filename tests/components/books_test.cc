@@ -29,6 +29,15 @@ class BooksTest : public VoucherLedgerTest {
     return result;
   }
   std::vector<std::string> Faults() { return books::FindLedgerFaults(*OpenLedger()); }
+  // A voucher that moves `amount` from `credit` to `debit`.
+  int32_t Transfer(const char* day, const char* debit, const char* credit, Currency amount) {
+    DictionaryPtr voucher = Voucher(day, {{debit, 'D', 1}, {credit, 'C', 1}});
+    const VectorPtr lines = ObjectAs<Vector>(voucher->Item("_Entries"));
+    for (int32_t i = lines->LowerBound(); i <= lines->UpperBound(); ++i) {
+      ObjectAs<Dictionary>(lines->Item(i))->SetItem("FAmount", Variant(amount));
+    }
+    return Create(voucher);
+  }
 };
 
 TEST_F(BooksTest, TheTrialBalanceAddsChildrenIntoParentsAndCarriesEarlierPeriods) {
@@ -90,6 +99,14 @@ TEST_F(BooksTest, TheCheckFindsBalancesAndVouchersThatDisagree) {
   EXPECT_TRUE(says("voucher 2026/1/记/1 does not balance")) << ::testing::PrintToString(faults);
   EXPECT_TRUE(says("the balance of account 1001 in RMB for 2026/1 differs")) << ::testing::PrintToString(faults);
   EXPECT_TRUE(says("belongs to no voucher")) << ::testing::PrintToString(faults);
+}
+
+// The sums come back exactly, past 2^53 ten-thousandths, on either store.
+TEST_F(BooksTest, TheTrialBalanceStaysExactPastWhatADoubleHolds) {
+  Post(Transfer("2026-01-05", "1001", "4001", Currency{10'000'000'000'000'001}));
+  Post(Transfer("2026-02-05", "1001", "4001", Currency{1}));
+  EXPECT_EQ(Trial(2026, 2), (std::vector<std::string>{"1001 1000000000000.0001 0.0001 0 1000000000000.0002",
+                                                       "4001 -1000000000000.0001 0 0.0001 -1000000000000.0002"}));
 }
 
 }  // namespace
