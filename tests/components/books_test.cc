@@ -1,5 +1,7 @@
 // The books read from posted vouchers: the trial balance, closing periods
 // and years, and the ledger check.
+#include <limits>
+
 #include "store/errors.h"
 #include "suite/books/balances.h"
 #include "suite/books/ledger_check.h"
@@ -39,6 +41,9 @@ class BooksTest : public VoucherLedgerTest {
     return Create(voucher);
   }
 };
+
+constexpr Currency kLargest{std::numeric_limits<int64_t>::max()};
+constexpr Currency kHalf{kLargest.scaled / 2 + 1};
 
 TEST_F(BooksTest, TheTrialBalanceAddsChildrenIntoParentsAndCarriesEarlierPeriods) {
   Post(Sale("2026-01-10", 300));
@@ -107,6 +112,52 @@ TEST_F(BooksTest, TheTrialBalanceStaysExactPastWhatADoubleHolds) {
   Post(Transfer("2026-02-05", "1001", "4001", Currency{1}));
   EXPECT_EQ(Trial(2026, 2), (std::vector<std::string>{"1001 1000000000000.0001 0.0001 0 1000000000000.0002",
                                                        "4001 -1000000000000.0001 0 0.0001 -1000000000000.0002"}));
+}
+
+TEST_F(BooksTest, APostThatWouldTakeAnAccountTreePastTheLargestAmountIsRefused) {
+  const int32_t largest = Transfer("2026-01-05", "1001", "4001", kLargest);
+  const int32_t more = Transfer("2026-01-06", "1001", "4001", Currency{12345});
+  Post(largest);
+  const std::string before = Dump();
+  const ErrorInfo refused = ErrorInfoOf([&] { Post(more); });
+  EXPECT_EQ(refused.number, err::kOverflow);
+  EXPECT_EQ(refused.description,
+            "voucher 2026/1/记/2 cannot be posted: in 2026, the amounts of 1001 库存现金 and the accounts under it "
+            "would add up to more than the largest amount, 922337203685477.5807");
+  EXPECT_EQ(Dump(), before);
+
+  Work("UnPost", largest);
+  Post(more);
+  EXPECT_EQ(Trial(2026, 1), (std::vector<std::string>{"1001 0 1.2345 0 1.2345", "4001 0 0 1.2345 -1.2345"}));
+  // The stored amounts stay whole numbers of ten-thousandths.
+  EXPECT_EQ(Balances(), (std::vector<std::string>{"2026/1 1001 1.2345 0.0", "2026/1 4001 0.0 1.2345"}));
+  EXPECT_TRUE(Faults().empty());
+}
+
+TEST_F(BooksTest, AParentsTotalCountsTheAmountsOfEveryAccountUnderIt) {
+  Call(Component("QXSGLAccount.AccountUpdate"), "Create",
+       {props_, Variant(Record({{"FNumber", Variant("220202")}, {"FName", Variant("应付账款-乙")}}))});
+  Post(Transfer("2026-01-05", "1001", "220201", kHalf));
+  // Debits and credits count alike, however they net.
+  const int32_t back = Transfer("2026-01-06", "220202", "1002", kHalf);
+  const ErrorInfo refused = ErrorInfoOf([&] { Post(back); });
+  EXPECT_EQ(refused.number, err::kOverflow);
+  EXPECT_NE(refused.description.find("the amounts of 2202 应付账款 and the accounts under it"), std::string::npos)
+      << refused.description;
+  // Another year's amounts are counted apart.
+  Post(Transfer("2027-01-06", "220202", "1002", kHalf));
+}
+
+TEST_F(BooksTest, AYearEndCloseThatWouldCarryPastTheLargestAmountIsRefused) {
+  Exec("UPDATE t_Profile SET FValue = '12' WHERE FProfileID = 'CurrentPeriod'");
+  Post(Transfer("2026-12-30", "1001", "4001", Currency{10000}));
+  Post(Transfer("2027-01-04", "1001", "4001", kLargest));
+  const std::string before = Dump();
+  const ErrorInfo refused = ErrorInfoOf([&] { Close(); });
+  EXPECT_EQ(refused.number, err::kOverflow);
+  EXPECT_EQ(refused.description.rfind("2026 cannot be closed: in 2027, the amounts of 1001 库存现金", 0), 0u)
+      << refused.description;
+  EXPECT_EQ(Dump(), before);
 }
 
 }  // namespace
