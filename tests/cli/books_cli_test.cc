@@ -97,6 +97,18 @@ TEST_F(VoucherTest, BalancesCountPostedVouchersOnly) {
   ExpectUsageError(Run({"balances", "--period", "x"}));
 }
 
+// Each account tree may take the largest amount; their totals row cannot
+// show more and says so.
+TEST_F(VoucherTest, TotalsPastTheLargestAmountAreAnErrorNotAWrappedNumber) {
+  Enter("05", {"1001 D 922337203685477.5807", "4001 C 922337203685477.5807"});
+  Enter("06", {"1405 D 1", "6001 C 1"});
+  ASSERT_EQ(Run({"vouchers", "post", "1", "2"}).status, 0);
+  const CliResult r = Run({"balances"});
+  ExpectError(r, "6");
+  EXPECT_NE(r.err.find("the totals of the trial balance exceed the largest amount"), std::string::npos) << r.err;
+  EXPECT_EQ(Run({"balances", "--json"}).status, 0);
+}
+
 // Changes the ledger file behind the ledger's back.
 void Tamper(const std::string& ledger, const char* sql) {
   sqlite3* db = nullptr;

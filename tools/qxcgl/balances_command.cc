@@ -7,6 +7,7 @@
 #include "json.h"
 #include "qxcgl/books.h"
 #include "qxcgl/convert.h"
+#include "qxcgl/error.h"
 #include "session.h"
 #include "table.h"
 #include "voucher_text.h"
@@ -14,7 +15,13 @@
 namespace qxcgl::cli {
 namespace {
 
-void Add(Currency& sum, Currency amount) { sum.scaled += amount.scaled; }
+// The ledger keeps each account tree's amounts within the largest amount,
+// not the sum of all of them: the totals row raises 6 past it.
+void Add(Currency& sum, Currency amount) {
+  if (__builtin_add_overflow(sum.scaled, amount.scaled, &sum.scaled)) {
+    Raise(err::kOverflow, "the totals of the trial balance exceed the largest amount (922337203685477.5807)");
+  }
+}
 
 // One row of either report: an account of the trial balance, or an account
 // and item of the auxiliary balances (item set).
