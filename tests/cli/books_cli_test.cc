@@ -93,8 +93,10 @@ TEST_F(VoucherTest, BalancesCountPostedVouchersOnly) {
   EXPECT_EQ(ParseJson(Run({"balances", "--json"}).out).items.size(), 2u);
   EXPECT_EQ(ParseJson(Run({"balances", "--year", "2026", "--period", "2", "--json"}).out)[0]["opening"].text,
             "100");
+  EXPECT_EQ(Run({"balances", "--year", "0", "--period", "0"}).out, Run({"balances"}).out);
   ExpectError(Run({"balances", "--period", "13"}), "5");
   ExpectUsageError(Run({"balances", "--period", "x"}));
+  ExpectUsageError(Run({"balances", "--year", "-1"}));
 }
 
 // Each account tree may take the largest amount; their totals row cannot

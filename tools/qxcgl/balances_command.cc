@@ -126,8 +126,7 @@ void PrintText(const std::vector<Row>& rows, bool items) {
 }
 
 void Balances(const GlobalOptions& global, const Args& args) {
-  const int32_t year = args.Has("--year") ? args.Whole("--year") : 0;
-  const int32_t period = args.Has("--period") ? args.Whole("--period") : 0;
+  const auto [year, period] = YearAndPeriodOf(args);
   const bool by_item = args.Has("--by");
   OpenSession(global, args.usage());
   const std::vector<Row> rows =
@@ -145,8 +144,8 @@ Verb BalancesCommand() {
   return {
       .name = "balances",
       .summary = "print the trial balance of a period: posted vouchers only",
-      .options = {{"--year", "Y", "the year (default: the current year)", ValueKind::kWhole},
-                  {"--period", "P", "the period (default: the current period)", ValueKind::kWhole},
+      .options = {YearOption("the year", true),
+                  PeriodOption("the period", true),
                   {"--by", "CLASS",
                    "the auxiliary balances of an item class (its code): each account the class analyses, by item"},
                   {"--json", "",

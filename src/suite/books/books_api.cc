@@ -30,38 +30,42 @@ std::vector<LedgerUser> ListUsers() { return data::LedgerUsers(*data::LeaseLedge
 
 namespace {
 
-// The period a report asks for: year 0 is the current year; period 0 the
-// current period of the current year, or the last period of another year.
-// Raises 5 for a period the calendar lacks.
-void ChoosePeriod(store::Connection& ledger, int32_t& year, int32_t& period) {
+// The period a report asks for (see qxcgl::ChoosePeriod).
+Period ChosenPeriod(store::Connection& ledger, int32_t& year, int32_t& period) {
   const books::CurrentPeriod current = books::ReadCurrentPeriod(ledger);
   if (year == 0) year = current.year;
   if (period == 0) {
     period = year == current.year ? current.period : static_cast<int32_t>(data::PeriodsOfYear(ledger, year).size());
   }
-  data::FindPeriod(ledger, year, period);
+  return data::FindPeriod(ledger, year, period);
 }
 
 }  // namespace
 
+Period ChoosePeriod(int32_t year, int32_t period) {
+  store::Lease ledger = data::LeaseLedger(data::SessionProps());
+  store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
+  return ChosenPeriod(*ledger, year, period);
+}
+
 std::vector<BalanceLine> TrialBalance(int32_t year, int32_t period) {
   store::Lease ledger = data::LeaseLedger(data::SessionProps());
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
-  ChoosePeriod(*ledger, year, period);
+  ChosenPeriod(*ledger, year, period);
   return books::ReadTrialBalance(*ledger, year, period);
 }
 
 std::vector<ItemBalanceLine> ItemBalances(const std::string& item_class, int32_t year, int32_t period) {
   store::Lease ledger = data::LeaseLedger(data::SessionProps());
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
-  ChoosePeriod(*ledger, year, period);
+  ChosenPeriod(*ledger, year, period);
   return books::ReadItemBalances(*ledger, item_class, year, period);
 }
 
 MultiColumnLedgerReport LedgerReport(const std::string& name, int32_t year, int32_t period) {
   store::Lease ledger = data::LeaseLedger(data::SessionProps());
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
-  ChoosePeriod(*ledger, year, period);
+  ChosenPeriod(*ledger, year, period);
   return books::ReadLedgerReport(*ledger, name, year, period);
 }
 
