@@ -31,15 +31,6 @@ class BooksTest : public VoucherLedgerTest {
     return result;
   }
   std::vector<std::string> Faults() { return books::FindLedgerFaults(*OpenLedger()); }
-  // A voucher that moves `amount` from `credit` to `debit`.
-  int32_t Transfer(const char* day, const char* debit, const char* credit, Currency amount) {
-    DictionaryPtr voucher = Voucher(day, {{debit, 'D', 1}, {credit, 'C', 1}});
-    const VectorPtr lines = ObjectAs<Vector>(voucher->Item("_Entries"));
-    for (int32_t i = lines->LowerBound(); i <= lines->UpperBound(); ++i) {
-      ObjectAs<Dictionary>(lines->Item(i))->SetItem("FAmount", Variant(amount));
-    }
-    return Create(voucher);
-  }
 };
 
 constexpr Currency kLargest{std::numeric_limits<int64_t>::max()};
