@@ -222,18 +222,18 @@ TEST_F(RefdataTest, RescalingKeepsEveryCoefficientAUnitCanKeep) {
     const char* says;
   } cases[] = {
       {"a product past the largest number", [] {}, [&] { rescale(1e308); },
-       "unit group 重量组 cannot be rescaled: the coefficient of unit T, 1000, times 1E+308, is no finite number"},
+       "unit group 重量组 cannot be rescaled: the coefficient of unit T (1000 times 1E+308) must be a finite number"},
       {"a quotient too small for its precision", [] {}, [&] { rescale(1e306, true); },
-       "the coefficient of unit G, 0.001, divided by 1E+306, is too small to keep its precision"},
+       "the coefficient of unit G (0.001 divided by 1E+306) must be no smaller than 2.2250738585072E-308"},
       {"an infinite coefficient", [] {}, [&] { set(4, std::numeric_limits<double>::infinity()); },
-       "unit G: the coefficient Infinity is no finite number"},
+       "unit G: the coefficient must be a finite number, not Infinity"},
       {"a default whose coefficient divides another past the largest number",
        [&] {
          set(4, 1e300);
          set(5, 1e-300);
        },
        [&] { make_default(5); },
-       "unit group 重量组 cannot take unit T as its default: the coefficient of unit G, 1E+300, divided by 1E-300"},
+       "unit group 重量组 cannot take unit T as its default: the coefficient of unit G (1E+300 divided by 1E-300)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

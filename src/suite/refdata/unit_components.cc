@@ -44,12 +44,15 @@ UnitPlace PlaceOf(store::Connection& connection, int32_t unit) {
   return stmt->Step() ? UnitPlace{CLng(stmt->Column(0)), CDbl(stmt->Column(1))} : UnitPlace{};
 }
 
-// Why `coefficient` is none a unit keeps; "" when it is one: a finite
-// number above 0 with its full precision (not subnormal).
+// What `coefficient` lacks to be one a unit keeps, as "must be ..."
+// completes it; "" when it is one: a finite number above 0 with its full
+// precision (not subnormal).
 std::string CoefficientFault(double coefficient) {
-  if (!std::isfinite(coefficient)) return "is no finite number";
-  if (!(coefficient > 0)) return "is not above 0";
-  if (coefficient < std::numeric_limits<double>::min()) return "is too small to keep its precision";
+  if (!std::isfinite(coefficient)) return "a finite number";
+  if (!(coefficient > 0)) return "above 0";
+  if (coefficient < std::numeric_limits<double>::min()) {
+    return "no smaller than " + FormatNumber(std::numeric_limits<double>::min()) + ", to keep its precision";
+  }
   return "";
 }
 
@@ -74,7 +77,9 @@ class UnitRules final : public data::KindRules {
     const std::string unit = "unit " + event.new_number;
     const double coefficient = CDbl(*store::FindValue(values, "FCoefficient"));
     const std::string fault = CoefficientFault(coefficient);
-    if (!fault.empty()) Raise(store::kRuleBroken, unit + ": the coefficient " + FormatNumber(coefficient) + " " + fault);
+    if (!fault.empty()) {
+      Raise(store::kRuleBroken, unit + ": the coefficient must be " + fault + ", not " + FormatNumber(coefficient));
+    }
     const int32_t group = CLng(*store::FindValue(values, "FUnitGroupID"));
     const int32_t default_unit = DefaultUnitOf(connection, group);
     const bool is_default = default_unit == 0 || (event.id != 0 && default_unit == event.id);
@@ -228,9 +233,9 @@ void ScaleCoefficients(store::Connection& ledger, int32_t group, int32_t kept, d
     std::string fault = CoefficientFault(result);
     if (fault.empty()) fault = CoefficientFault(rounded);
     if (!fault.empty()) {
-      Raise(store::kRuleBroken, refused + ": the coefficient of unit " + CStr(units->Column(1)) + ", " +
-                                    FormatNumber(coefficient) + (divide ? ", divided by " : ", times ") +
-                                    FormatNumber(factor) + ", " + fault);
+      Raise(store::kRuleBroken, refused + ": the coefficient of unit " + CStr(units->Column(1)) + " (" +
+                                    FormatNumber(coefficient) + (divide ? " divided by " : " times ") +
+                                    FormatNumber(factor) + ") must be " + fault);
     }
     scaled.emplace_back(CLng(units->Column(0)), rounded);
   }
@@ -255,7 +260,8 @@ Variant SetDefault(store::Connection& ledger, const data::WriteContext& caller, 
   if (place.group != group) {
     Raise(err::kInvalidCall, "unit " + std::to_string(unit) + " is no unit of unit group " + std::to_string(group));
   }
-  const std::string number = CStr(data::FirstValue(ledger, "SELECT FNumber FROM t_MeasureUnit WHERE FMeasureUnitID = ?1", unit));
+  const std::string number =
+      CStr(data::FirstValue(ledger, "SELECT FNumber FROM t_MeasureUnit WHERE FMeasureUnitID = ?1", unit));
   ScaleCoefficients(ledger, group, unit, place.coefficient, true,
                     "unit group " + GroupName(ledger, group) + " cannot take unit " + number + " as its default");
   data::RunStatement(ledger, "UPDATE t_MeasureUnit SET FCoefficient = 1 WHERE FMeasureUnitID = ?", {Variant(unit)});
