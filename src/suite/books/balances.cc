@@ -31,7 +31,7 @@ void Add(Figures& to, const Figures& from) {
 
 using Wide = __int128;
 
-constexpr Wide kLargest = std::numeric_limits<int64_t>::max();
+constexpr Currency kLargestAmount{std::numeric_limits<int64_t>::max()};
 
 Wide Magnitude(Wide amount) { return amount < 0 ? -amount : amount; }
 // What a row adds to the sums of its tree: in the base currency, and in
@@ -80,7 +80,9 @@ BalanceRows::BalanceRows(store::Connection& ledger, const std::set<BalanceKey>& 
     row->Reset();
     row->BindAll(KeyValues(key));
     BalanceAmounts& amounts = stored_[key];
-    if (row->Step()) amounts = {Exact(row->Column(0)), Exact(row->Column(1)), Exact(row->Column(2)), Exact(row->Column(3))};
+    if (row->Step()) {
+      amounts = {Exact(row->Column(0)), Exact(row->Column(1)), Exact(row->Column(2)), Exact(row->Column(3))};
+    }
   }
 }
 
@@ -106,10 +108,12 @@ void BalanceRows::RequireInRange(const BalanceMap& after, const std::string& ref
       sums.own[CLng(stored->Column(0))] += Exact(stored->Column(3)) + Exact(stored->Column(4));
     }
     std::string currency;
-    if (sums.base <= kLargest) {
-      const auto over = std::find_if(sums.own.begin(), sums.own.end(), [](const auto& own) { return own.second > kLargest; });
+    if (sums.base <= kLargestAmount.scaled) {
+      const auto over = std::find_if(sums.own.begin(), sums.own.end(),
+                                     [](const auto& own) { return own.second > kLargestAmount.scaled; });
       if (over == sums.own.end()) continue;
-      currency = CStr(data::FirstValue(ledger_, "SELECT FNumber FROM t_Currency WHERE FCurrencyID = ?", over->first)) + " ";
+      currency =
+          CStr(data::FirstValue(ledger_, "SELECT FNumber FROM t_Currency WHERE FCurrencyID = ?", over->first)) + " ";
     }
     std::unique_ptr<store::Statement> account =
         ledger_.Prepare("SELECT FNumber, FName FROM t_Account WHERE FAccountID = ?");
@@ -118,7 +122,7 @@ void BalanceRows::RequireInRange(const BalanceMap& after, const std::string& ref
                                              : std::to_string(tree.second);
     Raise(err::kOverflow, refused + ": in " + std::to_string(tree.first) + ", the " + currency + "amounts of " +
                               name + " and the accounts under it would add up to more than the largest amount, " +
-                              AmountText(Currency{std::numeric_limits<int64_t>::max()}));
+                              AmountText(kLargestAmount));
   }
 }
 
@@ -139,7 +143,8 @@ void BalanceRows::Store(const BalanceMap& after) const {
       drop->Step();
       continue;
     }
-    for (Wide amount : {found->second.debit, found->second.credit, found->second.debit_for, found->second.credit_for}) {
+    const BalanceAmounts& amounts = found->second;
+    for (Wide amount : {amounts.debit, amounts.credit, amounts.debit_for, amounts.credit_for}) {
       values.emplace_back(Currency{static_cast<int64_t>(amount)});
     }
     put->Reset();
