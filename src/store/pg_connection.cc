@@ -94,7 +94,6 @@ Variant WholeNumber(int64_t v) {
 // scale drops the fraction's trailing zeros only as far as it must to
 // fit. Beyond 64 bits of digits, and for NaN and the infinities, a Double.
 Variant NumericValue(std::string_view text) {
-  const bool negative = !text.empty() && text.front() == '-';
   const size_t point = text.find('.');
   std::string digits(text.substr(0, point));
   std::string fraction = point == std::string_view::npos ? "" : std::string(text.substr(point + 1));
@@ -102,7 +101,7 @@ Variant NumericValue(std::string_view text) {
     const std::string all = digits + fraction;
     int64_t v = 0;
     const auto [end, ec] = std::from_chars(all.data(), all.data() + all.size(), v);
-    if (ec == std::errc() && end == all.data() + all.size() && fraction.size() <= 18 && all.size() > negative) {
+    if (ec == std::errc() && end == all.data() + all.size() && fraction.size() <= 18) {
       if (point == std::string_view::npos) return WholeNumber(v);
       return Variant(Decimal{v, static_cast<uint8_t>(fraction.size())});
     }

@@ -70,8 +70,6 @@ class BalanceRows {
   void Store(const BalanceMap& after) const;
 
  private:
-  int32_t RootOf(int32_t account) const;
-
   store::Connection& ledger_;
   std::map<int32_t, int32_t> root_of_;  // account -> the account at the top of its tree
   BalanceMap stored_;

@@ -31,7 +31,7 @@ std::vector<LedgerUser> ListUsers() { return data::LedgerUsers(*data::LeaseLedge
 namespace {
 
 // The period a report asks for (see qxcgl::ChoosePeriod).
-Period ChosenPeriod(store::Connection& ledger, int32_t& year, int32_t& period) {
+Period ChosenPeriod(store::Connection& ledger, int32_t year, int32_t period) {
   const books::CurrentPeriod current = books::ReadCurrentPeriod(ledger);
   if (year == 0) year = current.year;
   if (period == 0) {
@@ -51,22 +51,22 @@ Period ChoosePeriod(int32_t year, int32_t period) {
 std::vector<BalanceLine> TrialBalance(int32_t year, int32_t period) {
   store::Lease ledger = data::LeaseLedger(data::SessionProps());
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
-  ChosenPeriod(*ledger, year, period);
-  return books::ReadTrialBalance(*ledger, year, period);
+  const Period chosen = ChosenPeriod(*ledger, year, period);
+  return books::ReadTrialBalance(*ledger, chosen.year, chosen.period);
 }
 
 std::vector<ItemBalanceLine> ItemBalances(const std::string& item_class, int32_t year, int32_t period) {
   store::Lease ledger = data::LeaseLedger(data::SessionProps());
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
-  ChosenPeriod(*ledger, year, period);
-  return books::ReadItemBalances(*ledger, item_class, year, period);
+  const Period chosen = ChosenPeriod(*ledger, year, period);
+  return books::ReadItemBalances(*ledger, item_class, chosen.year, chosen.period);
 }
 
 MultiColumnLedgerReport LedgerReport(const std::string& name, int32_t year, int32_t period) {
   store::Lease ledger = data::LeaseLedger(data::SessionProps());
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
-  ChosenPeriod(*ledger, year, period);
-  return books::ReadLedgerReport(*ledger, name, year, period);
+  const Period chosen = ChosenPeriod(*ledger, year, period);
+  return books::ReadLedgerReport(*ledger, name, chosen.year, chosen.period);
 }
 
 PeriodClose ClosePeriod() {

@@ -60,7 +60,8 @@ void CarryBalances(store::Connection& ledger, int32_t year) {
       net.credit_for = -net.debit_for;
       net.debit_for = 0;
     }
-    keys.insert(it++->first);
+    keys.insert(it->first);
+    ++it;
   }
   std::unique_ptr<store::Statement> openings =
       ledger.Prepare("SELECT FAccountID, FCurrencyID FROM t_Balance WHERE FYear = ? AND FPeriod = 0");
