@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qxcgl/entity.h"
+#include "qxcgl/interest.h"
 
 // The members of _Acnt in slot order (see account.h for the row kinds).
 // TZRate, TZRateType and TZRTDays list their let before their get.
@@ -39,8 +40,8 @@
   FIELD(Operator, "FOperator", String, "1", Get)                                                  \
   FIELD(CurrencyName, "FCurrencyName", String, "1", Get)                                          \
   FIELD(Deleted, "FDeleted", Boolean, false, GetLet)                                              \
-  FIELD(Rate, "FRate", Double, 0, GetLet, NotBelow(0))                                            \
-  FIELD(TZRate, "FTZRate", Double, 0, LetGet, NotBelow(0))                                        \
+  FIELD(Rate, "FRate", Double, 0, GetLet, Range(0, kMaxInterestRate))                             \
+  FIELD(TZRate, "FTZRate", Double, 0, LetGet, Range(0, kMaxInterestRate))                         \
   FIELD(OpenDate, "FOpenDate", Date, ::qxcgl::Date{}, GetLet, TodayWhenAbsent(), ValidDate())     \
   FIELD(LastIntDate, "FLastIntDate", Date, ::qxcgl::Date{}, GetLet, TodayWhenAbsent(), ValidDate()) \
   FIELD(RateType, "FRateType", Integer, 3, GetLet, Range(0, 3))                                   \
@@ -95,7 +96,7 @@
   FIELD(AcntStyle, "FAcntStyle", Long, 0, GetLet)                                                 \
   FIELD(Mise, "FMise", Boolean, false, GetLet)                                                    \
   FIELD(MiseBaseFund, "FMiseBaseFund", Currency, 0, GetLet)                                       \
-  FIELD(MiseRate, "FMiseRate", Double, 0, GetLet, NotBelow(0))                                    \
+  FIELD(MiseRate, "FMiseRate", Double, 0, GetLet, Range(0, kMaxInterestRate))                     \
   FIELD(MiseRateType, "FMiseRateType", Integer, 3, GetLet, Range(0, 3))                           \
   FIELD(MiseRateDays, "FMiseRateDays", Integer, 1, GetLet, Range(0, 370))                         \
   FIELD(OverDueAcctID, "FOverDueAcctID", Long, 0, GetLet)                                         \

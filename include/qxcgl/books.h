@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qxcgl/periods.h"
 #include "qxcgl/variant.h"
 
 #pragma GCC visibility push(default)
@@ -43,11 +44,16 @@ struct BalanceLine {
   Currency closing;  // opening + debit - credit
 };
 
-// The trial balance of a period: every account with a balance or a posted
-// amount, parents as the sum of their children, in account-number order.
-// year 0 takes the profile's current year; period 0 the current period of
-// the current year, or the last period of another year (its closing
-// balances). Raises 5 for a period the calendar lacks.
+// The period that year and period name, as the reports below take them:
+// year 0 stands for the profile's current year; period 0 for the current
+// period of the current year, or the last period of another year (its
+// closing balances). Raises 5 for a period the calendar lacks.
+Period ChoosePeriod(int32_t year = 0, int32_t period = 0);
+
+// The trial balance of a period, chosen as ChoosePeriod chooses it: every
+// account with a balance or a posted amount, parents as the sum of their
+// children, in account-number order. Raises 5 for a period the calendar
+// lacks.
 std::vector<BalanceLine> TrialBalance(int32_t year = 0, int32_t period = 0);
 
 // One account and item of the auxiliary balances of an item class:

@@ -32,7 +32,8 @@
 //   1  a daily rate in per ten-thousand: B * rate / 10000;
 //   0  a rate in percent per term of N days, N the days field:
 //      B * rate / 100 / N; N = 0 earns nothing.
-// Rates count to six decimals. The daily amounts are summed exactly and
+// Rates lie from 0 to kMaxInterestRate in their type's unit and count to
+// six decimals. The daily amounts are summed exactly and
 // the sum is rounded to cents, half away from zero, once per account and
 // side.
 //
@@ -49,6 +50,12 @@
 
 #pragma GCC visibility push(default)
 namespace qxcgl {
+
+// The highest rate an internal account takes, deposit or overdraft, in
+// the unit of its rate type (percent a year, per mille a month, ...): no
+// bank rate comes near it, and the interest of any balance at it stays
+// far within the range of amounts.
+constexpr double kMaxInterestRate = 1000;
 
 // A run of days over which one deposit rate applied.
 struct InterestRateSpan {

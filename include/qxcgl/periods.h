@@ -30,12 +30,15 @@ std::vector<Period> ListPeriods(int year);
 // the day before the next one starts; the last one ends on last_end. The
 // days of the dates count, not their time of day. Replaces the year's
 // periods, sets GL/PeriodByMonth 0 and GL/PeriodCount to the number of
-// periods, all in one transaction with audit rows. Raises 5, storing
-// nothing, for a year outside 1900 to 9998, fewer than 1 or more than 24
-// periods, a start not after the one before it, a last end before the last
-// start, periods that overlap those of another year or leave a gap to the
-// year before or after when that year has periods, or fewer periods than
-// GL/CurrentPeriod.
+// periods, all in one transaction with audit rows; a ledger of one period
+// per month keeps the months of its current year and of every year with
+// vouchers as their periods. Raises 5, storing nothing, for a year outside
+// 1900 to 9998, fewer than 1 or more than 24 periods, a start not after the
+// one before it, a last end before the last start, periods that overlap
+// those of another year or leave a gap to the year before or after when
+// that year has periods, fewer periods than GL/CurrentPeriod, a calendar
+// that puts a voucher (not deleted) in another period than its own, or one
+// that changes a closed period (before the profile's current period).
 void SetPeriods(int year, const std::vector<Date>& starts, Date last_end);
 
 }  // namespace qxcgl

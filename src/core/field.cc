@@ -173,7 +173,8 @@ void BagObject::WriteField(const FieldDesc& field, const Variant& value) {
   Variant v = field.valid_date ? DateOrRefused(value, field.type) : ChangeType(value, field.type);
   if (field.range) {
     const double n = CDbl(v);
-    if (n < field.range->first || n > field.range->second) Raise(err::kInvalidPropertyValue);
+    // So written, NaN lies outside every range.
+    if (!(n >= field.range->first && n <= field.range->second)) Raise(err::kInvalidPropertyValue);
   }
   if (field.trim) v = Variant(Trim(CStr(v)));
   if (field.upper) v = Variant(ToUpper(CStr(v)));

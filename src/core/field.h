@@ -54,7 +54,7 @@ FieldRule Upper();
 // A write trims blanks from text.
 FieldRule Trim();
 // A write outside low..high raises 380 (compared as numbers, so 370.5 lies
-// outside 0..370).
+// outside 0..370, and NaN outside any range).
 FieldRule Range(double low, double high);
 // A write below low raises 380.
 FieldRule NotBelow(double low);

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -76,6 +78,39 @@ std::string DecimalText(Decimal d) {
   if (digits.size() <= d.scale) digits.insert(0, d.scale + 1 - digits.size(), '0');
   if (d.scale > 0) digits.insert(digits.size() - d.scale, 1, '.');
   return negative ? "-" + digits : digits;
+}
+
+// An integer as SQLite reads one: Long when it fits in 32 bits, otherwise
+// a Decimal of scale 0.
+Variant WholeNumber(int64_t v) {
+  if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+    return Variant(static_cast<int32_t>(v));
+  }
+  return Variant(Decimal{v, 0});
+}
+
+// A numeric's text (SUM of bigint gives one) read exactly where it fits: a
+// whole number as an integer, one with a fraction as a Decimal, whose
+// scale drops the fraction's trailing zeros only as far as it must to
+// fit. Beyond 64 bits of digits, and for NaN and the infinities, a Double.
+Variant NumericValue(std::string_view text) {
+  const size_t point = text.find('.');
+  std::string digits(text.substr(0, point));
+  std::string fraction = point == std::string_view::npos ? "" : std::string(text.substr(point + 1));
+  for (;;) {
+    const std::string all = digits + fraction;
+    int64_t v = 0;
+    const auto [end, ec] = std::from_chars(all.data(), all.data() + all.size(), v);
+    if (ec == std::errc() && end == all.data() + all.size() && fraction.size() <= 18) {
+      if (point == std::string_view::npos) return WholeNumber(v);
+      return Variant(Decimal{v, static_cast<uint8_t>(fraction.size())});
+    }
+    if (fraction.empty() || fraction.back() != '0') break;
+    fraction.pop_back();
+  }
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return Variant(v);
 }
 
 int HexDigit(char c) {
@@ -310,14 +345,12 @@ Variant PgStatement::Column(int index) const {
     case kInt8Oid: {
       int64_t v = 0;
       std::from_chars(text, text + size, v);
-      if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-        return Variant(static_cast<int32_t>(v));
-      }
-      return Variant(Decimal{v, 0});
+      return WholeNumber(v);
     }
+    case kNumericOid:
+      return NumericValue(std::string_view(text, size));
     case kFloat4Oid:
-    case kFloat8Oid:
-    case kNumericOid: {
+    case kFloat8Oid: {
       // The server writes floats in their shortest exact form
       // (extra_float_digits), so the double read is the one stored.
       double v = 0;

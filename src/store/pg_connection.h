@@ -9,9 +9,12 @@
 // as a Decimal) back whole rather than rounded through a double. Text cannot
 // hold a NUL character on this engine: binding one raises 13.
 // Reading: int2/int4/int8 come back as Long, or as an exact Decimal of scale
-// 0 beyond 32 bits; float4/float8/numeric as Double; bool as Long 0/1;
-// text-like columns as String; bytea as a byte array; NULL as Null. A column
-// of any other type (a timestamp, a date, ...) comes back as its text.
+// 0 beyond 32 bits; float4/float8 as Double; numeric (a SUM of int8 is
+// one) exactly where it fits, as SQLite gives the same sum: a whole number
+// of up to 64 bits as an integer above, one with a fraction as a Decimal,
+// any other as Double; bool as Long 0/1; text-like columns as String;
+// bytea as a byte array; NULL as Null. A column of any other type (a
+// timestamp, a date, ...) comes back as its text.
 //
 // `?` and `?N` placeholders are rewritten to `$N` outside string literals,
 // quoted identifiers and comments. A statement is prepared on the server at

@@ -93,8 +93,22 @@ TEST_F(VoucherTest, BalancesCountPostedVouchersOnly) {
   EXPECT_EQ(ParseJson(Run({"balances", "--json"}).out).items.size(), 2u);
   EXPECT_EQ(ParseJson(Run({"balances", "--year", "2026", "--period", "2", "--json"}).out)[0]["opening"].text,
             "100");
+  EXPECT_EQ(Run({"balances", "--year", "0", "--period", "0"}).out, Run({"balances"}).out);
   ExpectError(Run({"balances", "--period", "13"}), "5");
   ExpectUsageError(Run({"balances", "--period", "x"}));
+  ExpectUsageError(Run({"balances", "--year", "-1"}));
+}
+
+// Each account tree may take the largest amount; their totals row cannot
+// show more and says so.
+TEST_F(VoucherTest, TotalsPastTheLargestAmountAreAnErrorNotAWrappedNumber) {
+  Enter("05", {"1001 D 922337203685477.5807", "4001 C 922337203685477.5807"});
+  Enter("06", {"1405 D 1", "6001 C 1"});
+  ASSERT_EQ(Run({"vouchers", "post", "1", "2"}).status, 0);
+  const CliResult r = Run({"balances"});
+  ExpectError(r, "6");
+  EXPECT_NE(r.err.find("the totals of the trial balance exceed the largest amount"), std::string::npos) << r.err;
+  EXPECT_EQ(Run({"balances", "--json"}).status, 0);
 }
 
 // Changes the ledger file behind the ledger's back.

@@ -120,6 +120,7 @@ class CliPeriodsTest : public CliTest {
  protected:
   void SetUp() override {
     CliTest::SetUp();
+    ASSERT_EQ(Run({"profile", "set", "GL", "CurrentYear", "2023"}).status, 0);
     const CliResult r = Run({"periods", "set", "2023", "2023-01-01", "2023-04-01", "2023-07-01", "2023-10-01"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(Run({"profile", "set", "GL", "CurrentPeriod", "2"}).status, 0);

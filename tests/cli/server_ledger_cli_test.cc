@@ -80,5 +80,27 @@ TEST_F(ServerLedgerCliTest, BadAddressesAndLoginsAreClearErrorsWithoutThePasswor
   }
 }
 
+// The server's sums of amounts read exactly past what a double holds, and
+// a post past the largest amount is refused as on a file.
+TEST_F(ServerLedgerCliTest, LargeAmountsStayExact) {
+  ASSERT_EQ(Run({"init", address_, "--sample", "--year", "2026"}).status, 0);
+  ASSERT_EQ(Run({"profile", "set", "GL", "AllowSelfCheck", "1"}).status, 0);
+  const auto enter = [&](const std::string& amount) {
+    return Run({"vouchers", "new", "--date", "2026-01-05", "--line", "1001 D " + amount, "--line", "4001 C " + amount});
+  };
+  ASSERT_EQ(enter("1000000000000.0001").status, 0);
+  ASSERT_EQ(enter("922337203685477.5807").status, 0);
+  ASSERT_EQ(Run({"vouchers", "check", "1", "2"}).status, 0);
+  ASSERT_EQ(Run({"vouchers", "post", "1"}).status, 0);
+  const CliResult balances = Run({"balances", "--json"});
+  ASSERT_EQ(balances.status, 0) << balances.err;
+  EXPECT_EQ(ParseJson(balances.out)[0]["closing"].text, "1000000000000.0001");
+
+  const CliResult refused = Run({"vouchers", "post", "2"});
+  ExpectError(refused, "6");
+  EXPECT_NE(refused.err.find("voucher 2026/1/记/2 cannot be posted"), std::string::npos) << refused.err;
+  EXPECT_EQ(Run({"check"}).out, "ok\n");
+}
+
 }  // namespace
 }  // namespace qxcgl::testing

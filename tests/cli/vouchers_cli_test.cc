@@ -284,12 +284,19 @@ TEST_F(VoucherTest, ListNarrowsByYearPeriodAndFilter) {
   EXPECT_EQ(ListJson({"--period", "2"}).items.size(), 1u);
   EXPECT_EQ(ListJson({"--year", "2026", "--period", "1"}).items.size(), 2u);
   EXPECT_EQ(ListJson({"--year", "2025"}).items.size(), 0u);
+  // 0 is the current year or period (2026/1), as in balances.
+  EXPECT_EQ(ListJson({"--period", "0"}).items.size(), 2u);
+  EXPECT_EQ(ListJson({"--year", "0"}).items.size(), 3u);
+  const CliResult exported = Run({"vouchers", "export", "--year", "0", "--period", "0", "--json"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(ParseJson(exported.out).items.size(), 2u);
   const Json b = ListJson({"--filter", "FReference LIKE 'B%'", "--period", "1"});
   ASSERT_EQ(b.items.size(), 1u);
   EXPECT_EQ(b[0]["FReference"].text, "B-1");
   EXPECT_EQ(ListJson({"--sort", "FDate DESC"})[0]["FPeriod"].number, 2);
   ExpectError(Run({"vouchers", "list", "--filter", "FReference = 'x"}), "");
   ExpectUsageError(Run({"vouchers", "list", "--year", "twenty"}));
+  ExpectUsageError(Run({"vouchers", "list", "--period", "-1"}));
 }
 
 // A quoted date compared with a date column selects by date, in lists and

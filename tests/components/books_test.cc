@@ -1,10 +1,13 @@
 // The books read from posted vouchers: the trial balance, closing periods
 // and years, and the ledger check.
+#include <limits>
+
 #include "store/errors.h"
 #include "suite/books/balances.h"
 #include "suite/books/ledger_check.h"
 #include "suite/books/period_close.h"
 #include "suite/books/voucher_rules.h"
+#include "suite/data/period_calendar.h"
 #include "voucher_fixture.h"
 
 namespace qxcgl::data {
@@ -29,7 +32,24 @@ class BooksTest : public VoucherLedgerTest {
     return result;
   }
   std::vector<std::string> Faults() { return books::FindLedgerFaults(*OpenLedger()); }
+  void DefinePeriods(int32_t year, const std::vector<Date>& starts, Date last_end) {
+    std::unique_ptr<store::Connection> ledger = OpenLedger();
+    store::Transaction transaction(*ledger);
+    data::DefinePeriods(*ledger, year, starts, last_end, {"alice", "PC", ""});
+    transaction.Commit();
+  }
+  // "year/period" of each voucher, deleted ones too, in the order entered.
+  std::vector<std::string> VoucherPeriods() {
+    std::vector<std::string> periods;
+    std::unique_ptr<store::Connection> ledger = OpenLedger();
+    auto stmt = ledger->Prepare("SELECT FYear || '/' || FPeriod FROM t_Voucher ORDER BY FVoucherID");
+    while (stmt->Step()) periods.push_back(CStr(stmt->Column(0)));
+    return periods;
+  }
 };
+
+constexpr Currency kLargest{std::numeric_limits<int64_t>::max()};
+constexpr Currency kHalf{kLargest.scaled / 2 + 1};
 
 TEST_F(BooksTest, TheTrialBalanceAddsChildrenIntoParentsAndCarriesEarlierPeriods) {
   Post(Sale("2026-01-10", 300));
@@ -90,6 +110,99 @@ TEST_F(BooksTest, TheCheckFindsBalancesAndVouchersThatDisagree) {
   EXPECT_TRUE(says("voucher 2026/1/记/1 does not balance")) << ::testing::PrintToString(faults);
   EXPECT_TRUE(says("the balance of account 1001 in RMB for 2026/1 differs")) << ::testing::PrintToString(faults);
   EXPECT_TRUE(says("belongs to no voucher")) << ::testing::PrintToString(faults);
+}
+
+// The sums come back exactly, past 2^53 ten-thousandths, on either store.
+TEST_F(BooksTest, TheTrialBalanceStaysExactPastWhatADoubleHolds) {
+  Post(Transfer("2026-01-05", "1001", "4001", Currency{10'000'000'000'000'001}));
+  Post(Transfer("2026-02-05", "1001", "4001", Currency{1}));
+  EXPECT_EQ(Trial(2026, 2), (std::vector<std::string>{"1001 1000000000000.0001 0.0001 0 1000000000000.0002",
+                                                       "4001 -1000000000000.0001 0 0.0001 -1000000000000.0002"}));
+}
+
+// A new calendar may not move a voucher to another period (deleted ones
+// aside) or change a closed period. Ending the months keeps them for the
+// other years in use.
+TEST_F(BooksTest, ACalendarChangeMovesNoVoucherAndKeepsClosedPeriods) {
+  Sale("2026-01-20");
+  Remove(Sale("2026-02-10"));
+  Sale("2027-03-05");
+  const std::vector<Date> quarters = {MakeDate(2026, 1, 1), MakeDate(2026, 4, 1), MakeDate(2026, 7, 1),
+                                      MakeDate(2026, 10, 1)};
+  const struct {
+    const char* what;
+    const char* current_period;
+    std::vector<Date> starts;
+    const char* says;
+  } cases[] = {
+      {"a voucher that would move", "1", {MakeDate(2026, 1, 1), MakeDate(2026, 1, 18), MakeDate(2026, 2, 18)},
+       "voucher 2026/1/记/1, dated 2026-01-20, would move from period 1 of 2026 to period 2 (2026-01-18 to "
+       "2026-02-17): a new calendar moves no voucher"},
+      {"a closed period", "2", quarters,
+       "period 1 of 2026 (2026-01-01 to 2026-01-31) is closed (the current period is 2026/2), so it cannot change"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec(std::string("UPDATE t_Profile SET FValue = '") + c.current_period + "' WHERE FProfileID = 'CurrentPeriod'");
+    const std::string before = Dump();
+    const ErrorInfo refused = ErrorInfoOf([&] { DefinePeriods(2026, c.starts, MakeDate(2026, 12, 31)); });
+    EXPECT_EQ(refused.number, err::kInvalidCall);
+    EXPECT_EQ(refused.description, c.says);
+    EXPECT_EQ(Dump(), before);
+  }
+
+  Exec("UPDATE t_Profile SET FValue = '1' WHERE FProfileID = 'CurrentPeriod'");
+  DefinePeriods(2026, quarters, MakeDate(2026, 12, 31));
+  EXPECT_EQ(VoucherPeriods(), (std::vector<std::string>{"2026/1", "2026/2", "2027/3"}));
+  const std::vector<Period> next = data::PeriodsOfYear(*OpenLedger(), 2027);
+  ASSERT_EQ(next.size(), 12u);
+  EXPECT_EQ(data::PeriodHolding(*OpenLedger(), MakeDate(2027, 3, 5)).period, 3);
+}
+
+TEST_F(BooksTest, APostThatWouldTakeAnAccountTreePastTheLargestAmountIsRefused) {
+  const int32_t largest = Transfer("2026-01-05", "1001", "4001", kLargest);
+  const int32_t more = Transfer("2026-01-06", "1001", "4001", Currency{12345});
+  Post(largest);
+  const std::string before = Dump();
+  const ErrorInfo refused = ErrorInfoOf([&] { Post(more); });
+  EXPECT_EQ(refused.number, err::kOverflow);
+  EXPECT_EQ(refused.description,
+            "voucher 2026/1/记/2 cannot be posted: in 2026, the amounts of 1001 库存现金 and the accounts under it "
+            "would add up to more than the largest amount, 922337203685477.5807");
+  EXPECT_EQ(Dump(), before);
+
+  Work("UnPost", largest);
+  Post(more);
+  EXPECT_EQ(Trial(2026, 1), (std::vector<std::string>{"1001 0 1.2345 0 1.2345", "4001 0 0 1.2345 -1.2345"}));
+  // The stored amounts stay whole numbers of ten-thousandths.
+  EXPECT_EQ(Balances(), (std::vector<std::string>{"2026/1 1001 1.2345 0.0", "2026/1 4001 0.0 1.2345"}));
+  EXPECT_TRUE(Faults().empty());
+}
+
+TEST_F(BooksTest, AParentsTotalCountsTheAmountsOfEveryAccountUnderIt) {
+  Call(Component("QXSGLAccount.AccountUpdate"), "Create",
+       {props_, Variant(Record({{"FNumber", Variant("220202")}, {"FName", Variant("应付账款-乙")}}))});
+  Post(Transfer("2026-01-05", "1001", "220201", kHalf));
+  // Debits and credits count alike, however they net.
+  const int32_t back = Transfer("2026-01-06", "220202", "1002", kHalf);
+  const ErrorInfo refused = ErrorInfoOf([&] { Post(back); });
+  EXPECT_EQ(refused.number, err::kOverflow);
+  EXPECT_NE(refused.description.find("the amounts of 2202 应付账款 and the accounts under it"), std::string::npos)
+      << refused.description;
+  // Another year's amounts are counted apart.
+  Post(Transfer("2027-01-06", "220202", "1002", kHalf));
+}
+
+TEST_F(BooksTest, AYearEndCloseThatWouldCarryPastTheLargestAmountIsRefused) {
+  Exec("UPDATE t_Profile SET FValue = '12' WHERE FProfileID = 'CurrentPeriod'");
+  Post(Transfer("2026-12-30", "1001", "4001", Currency{10000}));
+  Post(Transfer("2027-01-04", "1001", "4001", kLargest));
+  const std::string before = Dump();
+  const ErrorInfo refused = ErrorInfoOf([&] { Close(); });
+  EXPECT_EQ(refused.number, err::kOverflow);
+  EXPECT_EQ(refused.description.rfind("2026 cannot be closed: in 2027, the amounts of 1001 库存现金", 0), 0u)
+      << refused.description;
+  EXPECT_EQ(Dump(), before);
 }
 
 }  // namespace

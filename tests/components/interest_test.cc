@@ -1,6 +1,7 @@
 // The settlement centre's interest run: the balances, rates and rounding
 // it reckons with, and the vouchers and dates it books, all or nothing.
 #include <functional>
+#include <limits>
 
 #include "store/errors.h"
 #include "suite/books/ledger_check.h"
@@ -320,7 +321,7 @@ TEST_F(InterestTest, PostingSavesBalancedVouchersAndAdvancesTheLastInterestDate)
 
 // A failure anywhere leaves the ledger as it was: the second account
 // lacking its interest account after the first one's lines are made, the
-// tax account missing, a closed period for the day.
+// tax account missing, a closed period for the day, a rate out of bounds.
 TEST_F(InterestTest, AFailureWritesNothing) {
   CreateAcnt("A01", "224101", 3.6, 3, 360);
   CreateAcnt("B01", "224102", 3.6, 3, 360);
@@ -343,6 +344,14 @@ TEST_F(InterestTest, AFailureWritesNothing) {
       {"closed period", "UPDATE t_Profile SET FValue = '2' WHERE FProfileID = 'CurrentPeriod'",
        "UPDATE t_Profile SET FValue = '1' WHERE FProfileID = 'CurrentPeriod'", store::kRuleBroken,
        "period 2026/1 is closed"},
+      // Rates the account rules refuse, stored behind their back.
+      {"a deposit rate past the bound",
+       "UPDATE t_AcntRate SET FRate = 1e13 WHERE FAcntID = (SELECT FAcntID FROM t_Acnt WHERE FAcnt = 'B01')",
+       "UPDATE t_AcntRate SET FRate = 3.6", store::kRuleBroken,
+       "internal account B01: its deposit rate 10000000000000 lies outside 0 to 1000"},
+      {"an overdraft rate past the bound", "UPDATE t_Acnt SET FTZRate = 1e308 WHERE FAcnt = 'B01'",
+       "UPDATE t_Acnt SET FTZRate = 0", store::kRuleBroken,
+       "internal account B01: its overdraft rate 1E+308 lies outside 0 to 1000"},
   };
   for (const Case& c : cases) {
     Exec(c.breaks);
@@ -353,6 +362,18 @@ TEST_F(InterestTest, AFailureWritesNothing) {
     EXPECT_EQ(Dump(), before) << c.name;
     if (*c.restores != '\0') Exec(c.restores);
   }
+}
+
+// A balance the sum of two years' lines puts past the largest amount is
+// an error naming the account, not a wrapped number.
+TEST_F(InterestTest, ABalanceBeyondTheRangeOfAnAmountIsAnError) {
+  CreateAcnt("A01", "224101", 3.6, 3, 360);
+  Post(Transfer("2026-01-05", "1002", "224101", Currency{std::numeric_limits<int64_t>::max()}));
+  Post(Transfer("2027-01-04", "1002", "224101", Currency{10000}));
+  const ErrorInfo error = ErrorInfoOf([&] { Reckon("2027-01-10"); });
+  EXPECT_EQ(error.number, err::kOverflow);
+  EXPECT_NE(error.description.find("internal account A01: the balance on 2027-01-04"), std::string::npos)
+      << error.description;
 }
 
 }  // namespace

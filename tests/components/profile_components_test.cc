@@ -20,6 +20,9 @@ class ProfileComponentsTest : public LedgerTest {
   ProfileComponentsTest() {
     Initialize();
     LoginToLedger(ledger_path_, "alice");
+    // The calendars below are of 2026 and later: none of their periods is
+    // closed.
+    Exec("UPDATE t_Profile SET FValue = '2026' WHERE FProfileID = 'CurrentYear'");
   }
 
   DictionaryPtr List(const char* category) {

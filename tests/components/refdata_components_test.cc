@@ -2,6 +2,9 @@
 // items as a tree with their property values, measure units in their
 // groups with a default unit, stock places in their groups, and the local
 // copy of items.
+#include <functional>
+#include <limits>
+
 #include "ledger_fixture.h"
 #include "qxcgl/vector.h"
 #include "store/errors.h"
@@ -196,6 +199,69 @@ TEST_F(RefdataTest, EachUnitGroupKeepsOneDefaultUnitWithTheCoefficientOne) {
                 ->RecordCount(),
             2);
   EXPECT_NE(ErrorInfoOf([&] { unit("ML", 0.001); }).number, 0) << "its code stays taken";
+}
+
+// Rescaling keeps each coefficient to the 15 significant digits its text
+// shows; a result that is no finite number above 0 with its full
+// precision refuses the whole change, naming the unit.
+TEST_F(RefdataTest, RescalingKeepsEveryCoefficientAUnitCanKeep) {
+  // The weights: 千克 (KG, 3, default), 克 (G, 4) 0.001, 吨 (T, 5) 1000.
+  const Variant update = Component("QXSGLUnit.MeasureUnitUpdate");
+  const auto detail = [&](int32_t unit) {
+    Variant id(unit);
+    return ObjectAs<Dictionary>(
+        qxcgl::Call(Component("QXSGLUnit.MeasureUnitInfo"), "GetUnitDetail", {Variant(props_), ByRef(id)}));
+  };
+  const auto coefficient = [&](int32_t unit) { return CDbl(detail(unit)->Item("FCoefficient")); };
+  const auto rescale = [&](double by, bool divide = false) {
+    Variant group(2), factor(by), division(divide);
+    qxcgl::Call(update, "AdjustCoefficient", {Variant(props_), ByRef(group), ByRef(factor), ByRef(division)});
+  };
+  rescale(1.1);
+  EXPECT_EQ(coefficient(5), 1100);
+  EXPECT_EQ(coefficient(4), 0.0011);
+  rescale(1.1, true);
+  EXPECT_EQ(coefficient(5), 1000);
+
+  const auto make_default = [&](int32_t unit) {
+    Variant group(2), id(unit);
+    qxcgl::Call(update, "SetDefaultMeasureUnit", {Variant(props_), ByRef(group), ByRef(id)});
+  };
+  const auto set = [&](int32_t unit, double value) {
+    Variant id(unit);
+    DictionaryPtr record = detail(unit);
+    record->SetItem("FCoefficient", Variant(value));
+    qxcgl::Call(update, "UpdateUnit", {Variant(props_), ByRef(id), Variant(record)});
+  };
+  const struct {
+    const char* what;
+    std::function<void()> setup;
+    std::function<void()> call;
+    const char* says;
+  } cases[] = {
+      {"a product past the largest number", [] {}, [&] { rescale(1e308); },
+       "unit group 重量组 cannot be rescaled: the coefficient of unit T (1000 times 1E+308) must be a finite number"},
+      {"a quotient too small for its precision", [] {}, [&] { rescale(1e306, true); },
+       "the coefficient of unit G (0.001 divided by 1E+306) must be no smaller than 2.2250738585072E-308"},
+      {"an infinite coefficient", [] {}, [&] { set(4, std::numeric_limits<double>::infinity()); },
+       "unit G: the coefficient must be a finite number, not Infinity"},
+      {"a default whose coefficient divides another past the largest number",
+       [&] {
+         set(4, 1e300);
+         set(5, 1e-300);
+       },
+       [&] { make_default(5); },
+       "unit group 重量组 cannot take unit T as its default: the coefficient of unit G (1E+300 divided by 1E-300)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setup();
+    const std::string before = Dump();
+    const ErrorInfo error = ErrorInfoOf(c.call);
+    EXPECT_EQ(error.number, store::kRuleBroken);
+    EXPECT_NE(error.description.find(c.says), std::string::npos) << error.description;
+    EXPECT_EQ(Dump(), before);
+  }
 }
 
 TEST_F(RefdataTest, StockPlacesLiveInTheirGroupWhichNamesADefault) {

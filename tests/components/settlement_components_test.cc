@@ -2,6 +2,8 @@
 // ledger accounts with their clients, closing and reopening them, their
 // rate dates, outer clients and their banks, settlement types, notes with
 // opaque layouts, and sub-messages in their types, online and offline.
+#include <limits>
+
 #include "qxcgl/vector.h"
 #include "store/errors.h"
 #include "suite/data/local_database.h"
@@ -171,6 +173,32 @@ TEST_F(SettlementTest, ARateChangeAppliesFromItsDateAfterTheLastInterestDate) {
     EXPECT_EQ(ErrorOf([&] { Write("QXSCSGLAcnt.AcntUpd", id, record); }), store::kRuleBroken) << early;
   }
   EXPECT_EQ(AcntRecord(id)->Item("FRate"), Variant(2.0));
+}
+
+TEST_F(SettlementTest, RatesLieFromZeroToTheBound) {
+  const int32_t id = Acnt("A001", "220201", {{"FRate", Variant(1000.0)}});
+  const struct {
+    const char* column;
+    double rate;
+  } refused[] = {
+      {"FRate", 1000.001},
+      {"FRate", -1},
+      {"FRate", std::numeric_limits<double>::quiet_NaN()},
+      {"FTZRate", std::numeric_limits<double>::infinity()},
+      {"FMiseRate", 1e308},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.column + std::string(" ") + FormatNumber(c.rate));
+    DictionaryPtr record = AcntRecord(id);
+    record->SetItem(c.column, Variant(c.rate));
+    const std::string before = Dump();
+    const ErrorInfo error = ErrorInfoOf([&] { Write("QXSCSGLAcnt.AcntUpd", id, record); });
+    EXPECT_EQ(error.number, store::kRuleBroken);
+    EXPECT_EQ(error.description, "internal account A001: the rate " + std::string(c.column) +
+                                     " must lie from 0 to 1000, not " + FormatNumber(c.rate));
+    EXPECT_EQ(Dump(), before);
+  }
+  EXPECT_EQ(AcntRecord(id)->Item("FRate"), Variant(1000.0));
 }
 
 TEST_F(SettlementTest, RecordsInUseStay) {

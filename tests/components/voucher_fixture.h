@@ -50,6 +50,16 @@ class VoucherLedgerTest : public LedgerTest {
     voucher->SetObject("_Entries", entries);
     return voucher;
   }
+  // A voucher that moves an exact `amount` from `credit` to `debit`.
+  int32_t Transfer(const char* day, const char* debit, const char* credit, Currency amount) {
+    DictionaryPtr voucher = Voucher(day, {{debit, 'D', 1}, {credit, 'C', 1}});
+    const VectorPtr lines = ObjectAs<Vector>(voucher->Item("_Entries"));
+    for (int32_t i = lines->LowerBound(); i <= lines->UpperBound(); ++i) {
+      ObjectAs<Dictionary>(lines->Item(i))->SetItem("FAmount", Variant(amount));
+    }
+    return Create(voucher);
+  }
+
   // A balanced cash sale dated `day`.
   int32_t Sale(const char* day = "2026-01-15", double amount = 100) {
     return Create(Voucher(day, {{"1001", 'D', amount}, {"6001", 'C', amount}}));

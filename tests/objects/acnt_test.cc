@@ -3,6 +3,7 @@
 // chart-of-accounts refresh that follows them.
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 #include "qxcgl/acnt.h"
 #include "qxcgl/acnt_set.h"
@@ -94,9 +95,15 @@ TEST_F(AcntTest, WriteRulesRefuseBadValuesWith380AndStoreNothing) {
       {"AcntNo", Variant("o'neil"), Variant()},
       {"Number", Variant("ab-1"), Variant("AB-1")},
       {"Rate", Variant(0.0), Variant(0.0)},
+      {"Rate", Variant(1000), Variant(1000.0)},
       {"Rate", Variant(-0.01), Variant()},
+      {"Rate", Variant(1000.001), Variant()},
+      {"Rate", Variant(1e308), Variant()},
       {"TZRate", Variant(-1), Variant()},
+      {"TZRate", Variant(std::numeric_limits<double>::quiet_NaN()), Variant()},
+      {"TZRate", Variant(std::numeric_limits<double>::infinity()), Variant()},
       {"MiseRate", Variant(-0.5), Variant()},
+      {"MiseRate", Variant(1e13), Variant()},
       {"RateType", Variant(0), Variant(int16_t{0})},
       {"RateType", Variant(3), Variant(int16_t{3})},
       {"RateType", Variant(4), Variant()},

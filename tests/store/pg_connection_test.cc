@@ -87,7 +87,7 @@ TEST_F(PgConnectionTest, ValuesComeBackAsTheirStoredKind) {
       // A 64-bit count read back as a Decimal is written back whole.
       {"decimal count", "i", Variant(Decimal{kMax - 1, 0}), Variant(Decimal{kMax - 1, 0})},
       {"decimal fraction", "r", Variant(Decimal{5, 1}), Variant(0.5)},
-      {"decimal exact", "n", Variant(Decimal{-123400, 4}), Variant(-12.34)},
+      {"decimal exact", "n", Variant(Decimal{-123400, 4}), Variant(Decimal{-123400, 4})},
       {"single", "r", Variant(0.5f), Variant(0.5)},
       {"double", "r", Variant(-1.25), Variant(-1.25)},
       {"double without a short form", "r", Variant(0.1 + 0.2), Variant(0.1 + 0.2)},
@@ -109,12 +109,11 @@ TEST_F(PgConnectionTest, ValuesComeBackAsTheirStoredKind) {
     EXPECT_FALSE(insert->Step());
     EXPECT_EQ(SelectOne("SELECT " + column + " FROM t"), c.read);
     // Unstored, a value keeps the type it was sent as (a Decimal's is
-    // numeric, read as Double).
-    if (c.stored.type() == VT::Decimal) continue;
+    // numeric, read back exactly).
     std::unique_ptr<Statement> echo = db_->Prepare("SELECT ?");
     echo->Bind(1, c.stored);
     ASSERT_TRUE(echo->Step());
-    EXPECT_EQ(echo->Column(0), c.read);
+    EXPECT_EQ(echo->Column(0), c.stored.type() == VT::Decimal ? c.stored : c.read);
   }
 }
 
@@ -127,7 +126,7 @@ TEST_F(PgConnectionTest, ServerTypesAreReadByTheirKind) {
   const Variant expected[] = {
       Variant(int32_t{7}),  Variant(int32_t{-8}), Variant(Decimal{3000000000, 0}),
       Variant(int32_t{1}),  Variant(int32_t{0}),  Variant(1.5),
-      Variant(12.25),       Variant("v"),         Variant("n"),
+      Variant(Decimal{1225, 2}), Variant("v"),    Variant("n"),
       Variant("c "),        Variant::Null(),      Variant(std::vector<uint8_t>{0x00, 0xFF}),
       Variant("2024-01-02"),
   };
@@ -140,6 +139,32 @@ TEST_F(PgConnectionTest, ServerTypesAreReadByTheirKind) {
   ASSERT_EQ(nan.type(), VT::Double);
   EXPECT_NE(nan.AsDouble(), nan.AsDouble());
   EXPECT_FALSE(stmt->Step());
+}
+
+// SUM of int8 gives numeric; it reads as the same SUM does on SQLite.
+TEST_F(PgConnectionTest, NumericsReadExactlyWhereTheyFit) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  const struct {
+    const char* numeric;
+    Variant read;
+  } cases[] = {
+      {"-7", Variant(int32_t{-7})},
+      {"9007199254740993", Variant(Decimal{9007199254740993, 0})},
+      {"9223372036854775807", Variant(Decimal{kMax, 0})},
+      {"-9223372036854775808", Variant(Decimal{kMin, 0})},
+      {"9223372036854775808", Variant(9223372036854775808.0)},
+      {"-0.0001", Variant(Decimal{-1, 4})},
+      {"90071992547409.9300", Variant(Decimal{900719925474099300, 4})},
+      {"922337203685477.58070", Variant(Decimal{kMax, 4})},
+      {"0.1234567890123456789", Variant(0.1234567890123456789)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.numeric);
+    EXPECT_EQ(SelectOne(std::string("SELECT ") + c.numeric + "::numeric"), c.read);
+  }
+  db_->Exec("CREATE TABLE n (v bigint); INSERT INTO n VALUES (9007199254740993), (10000)");
+  EXPECT_EQ(SelectOne("SELECT sum(v) FROM n"), Variant(Decimal{9007199254750993, 0}));
 }
 
 TEST_F(PgConnectionTest, ValuesThatCannotBeStoredRaise13) {

@@ -7,6 +7,7 @@
 #include "json.h"
 #include "qxcgl/books.h"
 #include "qxcgl/convert.h"
+#include "qxcgl/error.h"
 #include "session.h"
 #include "table.h"
 #include "voucher_text.h"
@@ -14,7 +15,13 @@
 namespace qxcgl::cli {
 namespace {
 
-void Add(Currency& sum, Currency amount) { sum.scaled += amount.scaled; }
+// The ledger keeps each account tree's amounts within the largest amount,
+// not the sum of all of them: the totals row raises 6 past it.
+void Add(Currency& sum, Currency amount) {
+  if (__builtin_add_overflow(sum.scaled, amount.scaled, &sum.scaled)) {
+    Raise(err::kOverflow, "the totals of the trial balance exceed the largest amount (922337203685477.5807)");
+  }
+}
 
 // One row of either report: an account of the trial balance, or an account
 // and item of the auxiliary balances (item set).
@@ -119,8 +126,7 @@ void PrintText(const std::vector<Row>& rows, bool items) {
 }
 
 void Balances(const GlobalOptions& global, const Args& args) {
-  const int32_t year = args.Has("--year") ? args.Whole("--year") : 0;
-  const int32_t period = args.Has("--period") ? args.Whole("--period") : 0;
+  const auto [year, period] = YearAndPeriodOf(args);
   const bool by_item = args.Has("--by");
   OpenSession(global, args.usage());
   const std::vector<Row> rows =
@@ -138,8 +144,8 @@ Verb BalancesCommand() {
   return {
       .name = "balances",
       .summary = "print the trial balance of a period: posted vouchers only",
-      .options = {{"--year", "Y", "the year (default: the current year)", ValueKind::kWhole},
-                  {"--period", "P", "the period (default: the current period)", ValueKind::kWhole},
+      .options = {YearOption("the year", true),
+                  PeriodOption("the period", true),
                   {"--by", "CLASS",
                    "the auxiliary balances of an item class (its code): each account the class analyses, by item"},
                   {"--json", "",

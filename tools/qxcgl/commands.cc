@@ -6,6 +6,29 @@ OptionDecl EncodingOption() {
   return {"--encoding", "utf-8|gbk|gb18030", "the file's encoding (default: UTF-8, else GB18030 when it is no UTF-8)"};
 }
 
+namespace {
+
+std::string CurrentText(bool current_by_default) { return current_by_default ? " (default and 0: " : " (0: "; }
+
+}  // namespace
+
+OptionDecl YearOption(const std::string& what, bool current_by_default) {
+  return {"--year", "Y", what + CurrentText(current_by_default) + "the current year)", ValueKind::kWhole};
+}
+
+OptionDecl PeriodOption(const std::string& what, bool current_by_default) {
+  return {"--period", "P",
+          what + CurrentText(current_by_default) + "the current period, or the last period of another year)",
+          ValueKind::kWhole};
+}
+
+YearAndPeriod YearAndPeriodOf(const Args& args) {
+  const YearAndPeriod given{args.Has("--year") ? args.Whole("--year") : 0,
+                            args.Has("--period") ? args.Whole("--period") : 0};
+  if (given.year < 0 || given.period < 0) throw UsageError("--year and --period are 0 or above", args.usage());
+  return given;
+}
+
 std::span<const CommandEntry> CommandTable() {
   static constexpr CommandEntry kTable[] = {
       {"init", InitCommand},

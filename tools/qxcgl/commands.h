@@ -17,6 +17,21 @@ namespace qxcgl::cli {
 // The --encoding option of the verbs that read a file.
 OptionDecl EncodingOption();
 
+// The --year and --period options of the verbs that take a period, `what`
+// saying what they choose ("the year", "only the vouchers of year Y"). 0
+// stands for the current year or period, as in qxcgl::ChoosePeriod; so
+// does leaving the option out when `current_by_default`.
+OptionDecl YearOption(const std::string& what, bool current_by_default);
+OptionDecl PeriodOption(const std::string& what, bool current_by_default);
+
+// The values of --year and --period, 0 for one left out. Raises UsageError
+// for a negative one.
+struct YearAndPeriod {
+  int32_t year = 0;
+  int32_t period = 0;
+};
+YearAndPeriod YearAndPeriodOf(const Args& args);
+
 // A top-level verb by its name, and the function that declares it.
 struct CommandEntry {
   std::string_view name;

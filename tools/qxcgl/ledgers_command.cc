@@ -293,9 +293,7 @@ void PrintReport(const MultiColumnLedgerReport& report) {
 }
 
 void Report(const GlobalOptions& global, const Args& args) {
-  const int32_t year = args.Has("--year") ? args.Whole("--year") : 0;
-  const int32_t period = args.Has("--period") ? args.Whole("--period") : 0;
-  if (year < 0 || period < 0) throw UsageError("--year and --period are above 0", args.usage());
+  const auto [year, period] = YearAndPeriodOf(args);
   OpenSession(global, args.usage());
   const MultiColumnLedgerReport report = LedgerReport(args.Value("NAME"), year, period);
   if (args.Has("--json")) {
@@ -339,10 +337,8 @@ Verb LedgersCommand() {
           {.name = "report",
            .summary = "print the multi-column ledger of a period",
            .operands = {name},
-           .options = {{"--year", "Y", "the year (default: the current year)", ValueKind::kWhole},
-                       {"--period", "P",
-                        "the period (default: the current one, or the last period of another year)",
-                        ValueKind::kWhole},
+           .options = {YearOption("the year", true),
+                       PeriodOption("the period", true),
                        {"--json", "", "print the report as one JSON object"}},
            .run = Report,
            .notes = "The report shows the opening balance, one row per posted voucher line on the account or an "

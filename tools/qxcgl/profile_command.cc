@@ -210,8 +210,11 @@ Verb PeriodsCommand() {
                               ValueKind::kDay}},
                  .run = PeriodsSet,
                  .notes = "The year's periods are replaced, GL/PeriodByMonth becomes 0 and GL/PeriodCount the "
-                          "number of periods. Periods that overlap another year's are refused, and so are "
-                          "periods that leave a gap to the year before or after when that year has periods."}},
+                          "number of periods; a ledger of one period per month keeps the months of its current "
+                          "year and of every year with vouchers as their periods. Periods that overlap another "
+                          "year's are refused, and so are periods that leave a gap to the year before or after "
+                          "when that year has periods, that would move a voucher to another period, or that "
+                          "change a closed period (one before the current period)."}},
   };
 }
 

@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "json.h"
 #include "output.h"
+#include "qxcgl/books.h"
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
 #include "record_access.h"
@@ -131,15 +132,22 @@ void New(const GlobalOptions& global, const Args& args) {
 
 // The --filter text with the --year and --period conditions added. The
 // text comes first and, alone, unchanged, so that the places the ledger's
-// errors name are its own.
+// errors name are its own. A period is a year's: --period 0 chooses the
+// year too.
 std::string ListFilter(const Args& args) {
   std::string conditions;
-  const auto add = [&](const char* option, const char* column) {
-    if (!args.Has(option)) return;
-    conditions += " AND " + std::string(column) + " = " + std::to_string(args.Whole(option));
+  const auto add = [&](const char* column, int32_t value) {
+    conditions += " AND " + std::string(column) + " = " + std::to_string(value);
   };
-  add("--year", "FYear");
-  add("--period", "FPeriod");
+  const auto [year, period] = YearAndPeriodOf(args);
+  if (args.Has("--period") && period == 0) {
+    const Period chosen = ChoosePeriod(year, 0);
+    add("FYear", chosen.year);
+    add("FPeriod", chosen.period);
+  } else {
+    if (args.Has("--year")) add("FYear", year == 0 ? ChoosePeriod().year : year);
+    if (args.Has("--period")) add("FPeriod", period);
+  }
   const std::string filter = args.Value("--filter");
   if (filter.empty()) return conditions.empty() ? conditions : conditions.substr(5);
   return conditions.empty() ? filter : "(" + filter + ")" + conditions;
@@ -157,7 +165,7 @@ std::shared_ptr<Recordset> ListVouchers(VoucherSet& set, const Args& args) {
 }
 
 void List(const GlobalOptions& global, const Args& args) {
-  ListFilter(args);  // checks --year and --period before the session opens
+  YearAndPeriodOf(args);  // checks them before the session opens
   OpenSession(global, args.usage());
   auto set = VoucherSet::New();
   RecordsetPtr rows = ListVouchers(*set, args);
@@ -280,7 +288,7 @@ void Import(const GlobalOptions& global, const Args& args) {
 }
 
 void Export(const GlobalOptions& global, const Args& args) {
-  ListFilter(args);
+  YearAndPeriodOf(args);
   OpenSession(global, args.usage());
   auto set = VoucherSet::New();
   RecordsetPtr rows = ListVouchers(*set, args);
@@ -301,8 +309,8 @@ void Export(const GlobalOptions& global, const Args& args) {
 }
 
 std::vector<OptionDecl> ListOptions(const char* json_help) {
-  return {{"--year", "Y", "only the vouchers of year Y", ValueKind::kWhole},
-          {"--period", "P", "only the vouchers of period P", ValueKind::kWhole},
+  return {YearOption("only the vouchers of year Y", false),
+          PeriodOption("only the vouchers of period P", false),
           {"--filter", "TEXT", "only those TEXT selects, such as: FReference LIKE 'INV%'"},
           {"--sort", "TEXT", "the order (default: FYear, FPeriod, FGroupID, FNumber)"},
           {"--json", "", json_help}};

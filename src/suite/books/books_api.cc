@@ -31,39 +31,43 @@ std::vector<LedgerUser> ListUsers() { return data::LedgerUsers(*data::LeaseLedge
 
 namespace {
 
-// The period a report asks for: year 0 is the current year; period 0 the
-// current period of the current year, or the last period of another year.
-// Raises 5 for a period the calendar lacks.
-void ChoosePeriod(store::Connection& ledger, int32_t& year, int32_t& period) {
+// The period a report asks for (see qxcgl::ChoosePeriod).
+Period ChosenPeriod(store::Connection& ledger, int32_t year, int32_t period) {
   const books::CurrentPeriod current = books::ReadCurrentPeriod(ledger);
   if (year == 0) year = current.year;
   if (period == 0) {
     period = year == current.year ? current.period : static_cast<int32_t>(data::PeriodsOfYear(ledger, year).size());
   }
-  data::FindPeriod(ledger, year, period);
+  return data::FindPeriod(ledger, year, period);
 }
 
 }  // namespace
 
+Period ChoosePeriod(int32_t year, int32_t period) {
+  store::Lease ledger = data::LeaseLedger(data::SessionProps());
+  store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
+  return ChosenPeriod(*ledger, year, period);
+}
+
 std::vector<BalanceLine> TrialBalance(int32_t year, int32_t period) {
   store::Lease ledger = data::LeaseLedger(data::SessionProps());
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
-  ChoosePeriod(*ledger, year, period);
-  return books::ReadTrialBalance(*ledger, year, period);
+  const Period chosen = ChosenPeriod(*ledger, year, period);
+  return books::ReadTrialBalance(*ledger, chosen.year, chosen.period);
 }
 
 std::vector<ItemBalanceLine> ItemBalances(const std::string& item_class, int32_t year, int32_t period) {
   store::Lease ledger = data::LeaseLedger(data::SessionProps());
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
-  ChoosePeriod(*ledger, year, period);
-  return books::ReadItemBalances(*ledger, item_class, year, period);
+  const Period chosen = ChosenPeriod(*ledger, year, period);
+  return books::ReadItemBalances(*ledger, item_class, chosen.year, chosen.period);
 }
 
 MultiColumnLedgerReport LedgerReport(const std::string& name, int32_t year, int32_t period) {
   store::Lease ledger = data::LeaseLedger(data::SessionProps());
   store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
-  ChoosePeriod(*ledger, year, period);
-  return books::ReadLedgerReport(*ledger, name, year, period);
+  const Period chosen = ChosenPeriod(*ledger, year, period);
+  return books::ReadLedgerReport(*ledger, name, chosen.year, chosen.period);
 }
 
 PeriodClose ClosePeriod() {
@@ -79,8 +83,9 @@ CarryForward CarryProfitAndLoss(int32_t year, int32_t period, const std::string&
   const std::string props = data::SessionProps();
   store::Lease ledger = data::LeaseLedger(props);
   store::Transaction transaction(*ledger);
-  ChoosePeriod(*ledger, year, period);
-  CarryForward result = books::CarryProfitAndLoss(*ledger, year, period, group, post, data::CallerOf(props));
+  const Period chosen = ChosenPeriod(*ledger, year, period);
+  CarryForward result =
+      books::CarryProfitAndLoss(*ledger, chosen.year, chosen.period, group, post, data::CallerOf(props));
   transaction.Commit();
   return result;
 }
@@ -89,9 +94,8 @@ CarryForward CarryEarnings(int32_t year, const std::string& group, bool post) {
   const std::string props = data::SessionProps();
   store::Lease ledger = data::LeaseLedger(props);
   store::Transaction transaction(*ledger);
-  int32_t period = 0;
-  ChoosePeriod(*ledger, year, period);
-  CarryForward result = books::CarryEarnings(*ledger, year, group, post, data::CallerOf(props));
+  const Period chosen = ChosenPeriod(*ledger, year, 0);
+  CarryForward result = books::CarryEarnings(*ledger, chosen.year, group, post, data::CallerOf(props));
   transaction.Commit();
   return result;
 }

@@ -1,10 +1,12 @@
 #include "suite/books/period_close.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
+#include "suite/books/balances.h"
 #include "suite/data/ledger_users.h"
 #include "suite/books/voucher_rules.h"
 #include "suite/data/period_calendar.h"
@@ -29,22 +31,46 @@ std::vector<std::string> UnpostedVouchers(store::Connection& ledger, const Curre
 }
 
 // The closing balance of every account and currency of `year` becomes its
-// opening balance of the next year (period 0), on its own side.
+// opening balance of the next year (period 0), on its own side. Raises
+// err::kOverflow, writing nothing, when the openings would take the next
+// year's balances past the largest amount (see balances.h).
 void CarryBalances(store::Connection& ledger, int32_t year) {
-  std::unique_ptr<store::Statement> clear = ledger.Prepare("DELETE FROM t_Balance WHERE FYear = ? AND FPeriod = 0");
-  clear->Bind(1, Variant(year + 1));
-  clear->Step();
-  std::unique_ptr<store::Statement> carry = ledger.Prepare(
-      "INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FCurrencyID, FDebit, FCredit, FDebitFor, FCreditFor) "
-      "SELECT ?1 + 1, 0, FAccountID, FCurrencyID, "
-      "CASE WHEN SUM(FDebit - FCredit) > 0 THEN SUM(FDebit - FCredit) ELSE 0 END, "
-      "CASE WHEN SUM(FCredit - FDebit) > 0 THEN SUM(FCredit - FDebit) ELSE 0 END, "
-      "CASE WHEN SUM(FDebitFor - FCreditFor) > 0 THEN SUM(FDebitFor - FCreditFor) ELSE 0 END, "
-      "CASE WHEN SUM(FCreditFor - FDebitFor) > 0 THEN SUM(FCreditFor - FDebitFor) ELSE 0 END "
-      "FROM t_Balance WHERE FYear = ?1 GROUP BY FAccountID, FCurrencyID "
-      "HAVING SUM(FDebit - FCredit) <> 0 OR SUM(FDebitFor - FCreditFor) <> 0");
-  carry->Bind(1, Variant(year));
-  carry->Step();
+  BalanceMap carried;
+  std::unique_ptr<store::Statement> rows = ledger.Prepare(
+      "SELECT FAccountID, FCurrencyID, FDebit, FCredit, FDebitFor, FCreditFor FROM t_Balance WHERE FYear = ?");
+  rows->Bind(1, Variant(year));
+  while (rows->Step()) {
+    BalanceAmounts& to = carried[{year + 1, 0, CLng(rows->Column(0)), CLng(rows->Column(1))}];
+    to.debit += __int128{AmountOf(rows->Column(2)).scaled} - AmountOf(rows->Column(3)).scaled;
+    to.debit_for += __int128{AmountOf(rows->Column(4)).scaled} - AmountOf(rows->Column(5)).scaled;
+  }
+  std::set<BalanceKey> keys;
+  for (auto it = carried.begin(); it != carried.end();) {
+    BalanceAmounts& net = it->second;
+    if (net.debit == 0 && net.debit_for == 0) {
+      it = carried.erase(it);
+      continue;
+    }
+    // A net credit is carried as a credit.
+    if (net.debit < 0) {
+      net.credit = -net.debit;
+      net.debit = 0;
+    }
+    if (net.debit_for < 0) {
+      net.credit_for = -net.debit_for;
+      net.debit_for = 0;
+    }
+    keys.insert(it->first);
+    ++it;
+  }
+  std::unique_ptr<store::Statement> openings =
+      ledger.Prepare("SELECT FAccountID, FCurrencyID FROM t_Balance WHERE FYear = ? AND FPeriod = 0");
+  openings->Bind(1, Variant(year + 1));
+  while (openings->Step()) keys.insert({year + 1, 0, CLng(openings->Column(0)), CLng(openings->Column(1))});
+
+  const BalanceRows opening_rows(ledger, keys);
+  opening_rows.RequireInRange(carried, std::to_string(year) + " cannot be closed");
+  opening_rows.Store(carried);
 }
 
 }  // namespace

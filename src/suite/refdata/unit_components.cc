@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qxcgl/convert.h"
 #include "qxcgl/create.h"
@@ -40,6 +44,18 @@ UnitPlace PlaceOf(store::Connection& connection, int32_t unit) {
   return stmt->Step() ? UnitPlace{CLng(stmt->Column(0)), CDbl(stmt->Column(1))} : UnitPlace{};
 }
 
+// What `coefficient` lacks to be one a unit keeps, as "must be ..."
+// completes it; "" when it is one: a finite number above 0 with its full
+// precision (not subnormal).
+std::string CoefficientFault(double coefficient) {
+  if (!std::isfinite(coefficient)) return "a finite number";
+  if (!(coefficient > 0)) return "above 0";
+  if (coefficient < std::numeric_limits<double>::min()) {
+    return "no smaller than " + FormatNumber(std::numeric_limits<double>::min()) + ", to keep its precision";
+  }
+  return "";
+}
+
 int32_t DefaultUnitOf(store::Connection& connection, int32_t group) {
   return CLng(data::FirstValue(connection, "SELECT FDefaultUnitID FROM t_UnitGroup WHERE FUnitGroupID = ?1", group));
 }
@@ -60,7 +76,10 @@ class UnitRules final : public data::KindRules {
                    store::ColumnValues& values) const override {
     const std::string unit = "unit " + event.new_number;
     const double coefficient = CDbl(*store::FindValue(values, "FCoefficient"));
-    if (!(coefficient > 0)) Raise(store::kRuleBroken, unit + ": the coefficient must be above 0");
+    const std::string fault = CoefficientFault(coefficient);
+    if (!fault.empty()) {
+      Raise(store::kRuleBroken, unit + ": the coefficient must be " + fault + ", not " + FormatNumber(coefficient));
+    }
     const int32_t group = CLng(*store::FindValue(values, "FUnitGroupID"));
     const int32_t default_unit = DefaultUnitOf(connection, group);
     const bool is_default = default_unit == 0 || (event.id != 0 && default_unit == event.id);
@@ -195,6 +214,43 @@ data::RecordKind::Description GroupDescription() {
   };
 }
 
+// Divides (or multiplies) the coefficient of every unit of `group` but
+// `kept` by factor, each result rounded to the 15 significant digits its
+// text shows, so that it reads back unchanged. Raises store::kRuleBroken
+// after `refused`, storing nothing, naming the first unit whose result is
+// no coefficient (see CoefficientFault).
+void ScaleCoefficients(store::Connection& ledger, int32_t group, int32_t kept, double factor, bool divide,
+                       const std::string& refused) {
+  std::unique_ptr<store::Statement> units = ledger.Prepare(
+      "SELECT FMeasureUnitID, FNumber, FCoefficient FROM t_MeasureUnit WHERE FUnitGroupID = ? AND FMeasureUnitID <> ? "
+      "ORDER BY FNumber");
+  units->BindAll(std::vector<Variant>{Variant(group), Variant(kept)});
+  std::vector<std::pair<int32_t, double>> scaled;
+  while (units->Step()) {
+    const double coefficient = CDbl(units->Column(2));
+    const double result = divide ? coefficient / factor : coefficient * factor;
+    const double rounded = Val(FormatNumber(result));
+    std::string fault = CoefficientFault(result);
+    if (fault.empty()) fault = CoefficientFault(rounded);
+    if (!fault.empty()) {
+      Raise(store::kRuleBroken, refused + ": the coefficient of unit " + CStr(units->Column(1)) + " (" +
+                                    FormatNumber(coefficient) + (divide ? " divided by " : " times ") +
+                                    FormatNumber(factor) + ") must be " + fault);
+    }
+    scaled.emplace_back(CLng(units->Column(0)), rounded);
+  }
+  for (const auto& [unit, coefficient] : scaled) {
+    data::RunStatement(ledger, "UPDATE t_MeasureUnit SET FCoefficient = ?2 WHERE FMeasureUnitID = ?1",
+                       {Variant(unit), Variant(coefficient)});
+  }
+}
+
+std::string GroupName(store::Connection& ledger, int32_t group) {
+  const Variant name = data::FirstValue(ledger, "SELECT FName FROM t_UnitGroup WHERE FUnitGroupID = ?1", group);
+  if (name.IsEmpty()) Raise(err::kInvalidCall, "there is no unit group " + std::to_string(group));
+  return CStr(name);
+}
+
 // SetDefaultMeasureUnit(GroupID, UnitID): the unit becomes its group's
 // default; every coefficient of the group is divided by its own.
 Variant SetDefault(store::Connection& ledger, const data::WriteContext& caller, ComponentArgs& args) {
@@ -204,8 +260,10 @@ Variant SetDefault(store::Connection& ledger, const data::WriteContext& caller, 
   if (place.group != group) {
     Raise(err::kInvalidCall, "unit " + std::to_string(unit) + " is no unit of unit group " + std::to_string(group));
   }
-  data::RunStatement(ledger, "UPDATE t_MeasureUnit SET FCoefficient = FCoefficient / ?2 WHERE FUnitGroupID = ?1",
-      {Variant(group), Variant(place.coefficient)});
+  const std::string number =
+      CStr(data::FirstValue(ledger, "SELECT FNumber FROM t_MeasureUnit WHERE FMeasureUnitID = ?1", unit));
+  ScaleCoefficients(ledger, group, unit, place.coefficient, true,
+                    "unit group " + GroupName(ledger, group) + " cannot take unit " + number + " as its default");
   data::RunStatement(ledger, "UPDATE t_MeasureUnit SET FCoefficient = 1 WHERE FMeasureUnitID = ?", {Variant(unit)});
   data::RunStatement(ledger, "UPDATE t_UnitGroup SET FDefaultUnitID = ?2 WHERE FUnitGroupID = ?1", {Variant(group), Variant(unit)});
   data::RecordAudit(ledger, "unit group", group, data::Operation::kUpdate, caller);
@@ -219,15 +277,9 @@ Variant Rescale(store::Connection& ledger, const data::WriteContext& caller, Com
   const double factor = CDbl(args[1]);
   const bool divide = !args.missing(2) && !args[2].IsEmptyOrNull() && CBool(args[2]);
   if (!(factor > 0)) Raise(store::kRuleBroken, "the factor must be above 0");
-  if (data::FirstValue(ledger, "SELECT 1 FROM t_UnitGroup WHERE FUnitGroupID = ?1", group).IsEmpty()) {
-    Raise(err::kInvalidCall, "there is no unit group " + std::to_string(group));
-  }
-  data::RunStatement(ledger,
-      divide ? "UPDATE t_MeasureUnit SET FCoefficient = FCoefficient / ?2 WHERE FUnitGroupID = ?1 AND "
-               "FMeasureUnitID <> (SELECT FDefaultUnitID FROM t_UnitGroup WHERE FUnitGroupID = ?1)"
-             : "UPDATE t_MeasureUnit SET FCoefficient = FCoefficient * ?2 WHERE FUnitGroupID = ?1 AND "
-               "FMeasureUnitID <> (SELECT FDefaultUnitID FROM t_UnitGroup WHERE FUnitGroupID = ?1)",
-      {Variant(group), Variant(factor)});
+  const std::string name = GroupName(ledger, group);
+  ScaleCoefficients(ledger, group, DefaultUnitOf(ledger, group), factor, divide,
+                    "unit group " + name + " cannot be rescaled");
   data::RecordAudit(ledger, "unit group", group, data::Operation::kUpdate, caller);
   return Variant();
 }

@@ -6,6 +6,7 @@
 
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
+#include "qxcgl/interest.h"
 #include "store/errors.h"
 #include "store/filter.h"
 #include "store/rows.h"
@@ -65,6 +66,13 @@ class AcntRules final : public data::KindRules {
     if (CStr(ValueIn(values, "FAcntName")).empty()) {
       ValueIn(values, "FAcntName") = data::FirstValue(connection, "SELECT FName FROM t_Account WHERE FAccountID = ?1",
                                                       account);
+    }
+    for (const char* rate : {"FRate", "FTZRate", "FMiseRate"}) {
+      const double value = CDbl(ValueIn(values, rate));
+      if (!(value >= 0 && value <= kMaxInterestRate)) {
+        Raise(store::kRuleBroken, what + ": the rate " + rate + " must lie from 0 to " +
+                                      FormatNumber(kMaxInterestRate) + ", not " + FormatNumber(value));
+      }
     }
     for (const char* date : {"FOpenDate", "FLastIntDate"}) {
       if (ValueIn(values, date).IsEmptyOrNull()) ValueIn(values, date) = Variant(LocalNow(false));

@@ -15,7 +15,8 @@
 // reopened (CancelDestroy). The deposit rate applies from dates kept
 // beside the record (t_AcntRate): from the opening date at first, and
 // from FRateDate (today when the record gives none) whenever a write
-// changes FRate.
+// changes FRate. Its rates (FRate, FTZRate, FMiseRate) lie from 0 to
+// kMaxInterestRate.
 #ifndef QXCGL_SUITE_SETTLEMENT_ACNT_COMPONENTS_H_
 #define QXCGL_SUITE_SETTLEMENT_ACNT_COMPONENTS_H_
 

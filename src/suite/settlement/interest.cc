@@ -36,7 +36,18 @@ int64_t DayOf(double days) { return static_cast<int64_t>(std::floor(days)); }
 Date DateOf(int64_t day) { return Date{static_cast<double>(day)}; }
 std::string DayText(int64_t day) { return FormatDate(DateOf(day), "yyyy-mm-dd"); }
 
+// REQUIRES: 0 <= rate <= kMaxInterestRate (see RequireRate).
 int64_t ScaledRate(double rate) { return std::llround(rate * static_cast<double>(kRateScale)); }
+
+// Raises naming the internal account unless `rate` lies from 0 to
+// kMaxInterestRate, where the account rules keep it (an older ledger may
+// hold another): within it, every product and sum of the run fits in Wide.
+void RequireRate(double rate, const std::string& acnt, const char* which) {
+  if (rate >= 0 && rate <= kMaxInterestRate) return;
+  Raise(store::kRuleBroken, "internal account " + acnt + ": its " + which + " " + FormatNumber(rate) +
+                                " lies outside 0 to " + FormatNumber(kMaxInterestRate) +
+                                ", so its interest cannot be reckoned");
+}
 
 // n / d rounded half away from zero. REQUIRES: d > 0.
 Wide RoundedQuotient(Wide n, Wide d) {
@@ -196,6 +207,8 @@ void Reckon(store::Connection& ledger, Acnt& acnt, int64_t to, std::pair<int64_t
   InterestLine& line = acnt.line;
   if (line.days == 0) return;
   const auto schedule = RateSchedule(ledger, acnt);
+  for (const auto& [day, rate] : schedule) RequireRate(rate, line.acnt, "deposit rate");
+  RequireRate(acnt.overdraft_rate, line.acnt, "overdraft rate");
   const auto [start, movements] = BalanceHistory(ledger, acnt, to);
   const std::string what = "the interest of internal account " + line.acnt;
 
@@ -205,7 +218,9 @@ void Reckon(store::Connection& ledger, Acnt& acnt, int64_t to, std::pair<int64_t
   Wide deposit_sum = 0, deposit_rated = 0, overdraft_sum = 0;
   for (int64_t day = acnt.from; day < to; ++day) {
     while (next_move < movements.size() && movements[next_move].day <= day) {
-      balance += movements[next_move++].amount;
+      if (__builtin_add_overflow(balance, movements[next_move++].amount, &balance)) {
+        Raise(err::kOverflow, what + ": the balance on " + DayText(day) + " is beyond the range of an amount");
+      }
     }
     while (rate_index + 1 < schedule.size() && schedule[rate_index + 1].first <= day) ++rate_index;
     const double rate = schedule[rate_index].second;
