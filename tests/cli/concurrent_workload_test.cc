@@ -211,7 +211,9 @@ TEST_P(ConcurrentWorkloadTest, EachVoucherIsPostedOnceWhoeverPostsIt) {
     for (size_t at = r.out.find("Posted voucher "); at != std::string::npos; at = r.out.find("Posted voucher ", at + 1)) {
       ++posted;
     }
-    if (r.status != 0) EXPECT_NE(r.err.find(" is posted already"), std::string::npos) << r.err;
+    if (r.status != 0) {
+      EXPECT_NE(r.err.find(" is posted already"), std::string::npos) << r.err;
+    }
   }
   EXPECT_EQ(posted, kVouchers);
   const CliResult check = sandbox_.Run({"check"});
