@@ -122,6 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\"FDate\": \"2026-01-07\", \"FGroupID\": 99, \"_Entries\": [{\"FAccountNumber\": "
                   "\"1001\", \"FDC\": 1, \"FAmount\": 1}, {\"FAccountNumber\": \"4001\", \"FDC\": 0, \"FAmount\": 1}]}",
                   "error 0x80045011: line 1 (voucher 1): FGroupID"},
+        BadImport{"foreign_amount_not_at_the_rate",
+                  "voucher,date,account,dc,amount,currency,amount_for,rate\n"
+                  "c,2026-01-07,100203,D,999,USD,100,7.2\nc,,4001,C,999,,,\n",
+                  "error 0x80045013: line 2 (voucher c): line 1: 100 USD at the rate 7.2 (*) come to 720 in the "
+                  "base currency, not 999"},
+        BadImport{"foreign_line_on_a_base_account",
+                  "voucher,date,account,dc,amount,currency,amount_for,rate\n"
+                  "c,2026-01-07,1001,D,720,USD,100,7.2\nc,,4001,C,720,,,\n",
+                  "error 0x80045013: line 2 (voucher c): line 1: account 1001 库存现金 keeps its amounts in RMB "
+                  "only, not in USD"},
         BadImport{"csv_unknown_unit",
                   "voucher,date,account,dc,amount,unit,quantity\nc,2026-01-07,1001,D,5,XX,1\nc,,4001,C,5,,\n",
                   "error 5: line 2 (voucher c, account 1001): no unit numbered XX"},

@@ -104,6 +104,36 @@ TEST(LineTextTest, EndsInDetailsAndAQuantity) {
   }
 }
 
+TEST(LineTextTest, EndsInAForeignAmount) {
+  const struct {
+    const char* text;
+    const char* explanation;
+    const char* currency;  // "" when the line has no foreign amount
+    int64_t amount;  // ten-thousandths
+    std::optional<double> rate;
+  } cases[] = {
+      {"100203 D 720 收美元 USD:100@7.2", "收美元", "USD", 1000000, 7.2},
+      {"100203 D 720 usd:-0.5 01=C001", "", "usd", -5000, std::nullopt},
+      {"100203 D 720 x 2*KG USD:1", "x", "USD", 10000, std::nullopt},
+      {"100203 D 720 备注:收款", "备注:收款", "", 0, std::nullopt},
+      {"100203 D 720 x US1:5", "x US1:5", "", 0, std::nullopt},
+      {"100203 D 720 x USD:1@", "x USD:1@", "", 0, std::nullopt},
+      {"100203 D 720 x USD:1.23456", "x USD:1.23456", "", 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string problem;
+    const std::optional<LineText> line = ParseLineText(c.text, &problem);
+    ASSERT_TRUE(line) << problem;
+    EXPECT_EQ(line->explanation, c.explanation);
+    ASSERT_EQ(line->foreign.has_value(), *c.currency != '\0');
+    if (!line->foreign) continue;
+    EXPECT_EQ(line->foreign->currency, c.currency);
+    EXPECT_EQ(line->foreign->amount.scaled, c.amount);
+    EXPECT_EQ(line->foreign->rate, c.rate);
+  }
+}
+
 TEST(DecimalTest, ReadsPlainDecimalsAndWritesTheShortestTextThatReadsBack) {
   for (const double value : {0.0, 12.0, -0.5, 7.215, 1.0 / 3, 0.1 + 0.2, 1e20, -5e-324, 1.7976931348623157e308}) {
     SCOPED_TRACE(value);

@@ -354,6 +354,20 @@ TEST_F(VoucherTest, LinesWithQuantitiesAreEnteredAndMakeTemplates) {
 // Four processes enter ten vouchers each into the same period at once:
 // every voucher is stored, and the numbers run 1 to 40 without a gap or a
 // repeat.
+TEST_F(VoucherTest, AForeignLineGivesItsCurrencyAmountAndRate) {
+  Enter("09", {"100203 D 720 收美元 USD:100@7.2", "4001 C 720"});
+  const Json line = ShowJson("2026/1/记/1")["_Entries"][0];
+  EXPECT_EQ(line["FCurrencyNumber"].text, "USD");
+  EXPECT_EQ(line["FAmountFor"].text, "100");
+  EXPECT_EQ(line["FExchangeRate"].number, 7.2);
+  const CliResult plain = Run({"vouchers", "new", "--date", "2026-01-09", "--line", "100203 D 720", "--line",
+                               "4001 C 720"});
+  ExpectError(plain, "0x80045013");
+  EXPECT_NE(plain.err.find("account 100203 中国银行美元户 keeps its amounts in USD only, not in RMB"),
+            std::string::npos)
+      << plain.err;
+}
+
 TEST_F(VoucherTest, ConcurrentWritersGetDistinctNumbers) {
   constexpr int kWriters = 4;
   constexpr int kEach = 10;

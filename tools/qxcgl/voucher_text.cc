@@ -167,10 +167,13 @@ std::optional<LineText> ParseLineText(std::string_view text, std::string* proble
       const std::string last = blank == std::string::npos ? rest : rest.substr(blank + 1);
       const std::optional<std::vector<DetailText>> detail = ParseDetails(last);
       std::optional<QuantityText> quantity;
+      std::optional<ForeignText> foreign;
       if (detail && detail->size() == 1) {
         line.details.insert(line.details.begin(), detail->front());
       } else if (!line.quantity && (quantity = ParseQuantity(last))) {
         line.quantity = std::move(quantity);
+      } else if (!line.foreign && (foreign = ParseForeign(last))) {
+        line.foreign = std::move(foreign);
       } else {
         break;
       }
@@ -196,6 +199,25 @@ std::optional<QuantityText> ParseQuantity(std::string_view text) {
     if (!quantity.unit_price) return std::nullopt;
   }
   return quantity;
+}
+
+std::optional<ForeignText> ParseForeign(std::string_view text) {
+  const size_t colon = text.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return std::nullopt;
+  ForeignText foreign{std::string(text.substr(0, colon)), Currency{}};
+  for (char c : foreign.currency) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return std::nullopt;
+  }
+  const size_t at = text.find('@', colon);
+  const std::optional<Currency> amount =
+      ParseAmount(text.substr(colon + 1, at == std::string_view::npos ? at : at - colon - 1));
+  if (!amount) return std::nullopt;
+  foreign.amount = *amount;
+  if (at != std::string_view::npos) {
+    foreign.rate = ParseDecimal(text.substr(at + 1));
+    if (!foreign.rate) return std::nullopt;
+  }
+  return foreign;
 }
 
 std::optional<std::vector<DetailText>> ParseDetails(std::string_view text) {

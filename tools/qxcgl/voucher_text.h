@@ -67,6 +67,18 @@ struct QuantityText {
 // nullopt unless text is a quantity as QuantityText describes.
 std::optional<QuantityText> ParseQuantity(std::string_view text);
 
+// The foreign amount of a line as typed: CODE:AMOUNT or CODE:AMOUNT@RATE
+// ("USD:100", "USD:100@7.2"), the currency by its code (letters), the
+// amount as ParseAmount reads it and the rate as ParseDecimal does.
+struct ForeignText {
+  std::string currency;
+  Currency amount;
+  std::optional<double> rate{};
+};
+
+// nullopt unless text is a foreign amount as ForeignText describes.
+std::optional<ForeignText> ParseForeign(std::string_view text);
+
 // One line of a voucher as typed.
 struct LineText {
   std::string account;   // the account number
@@ -74,14 +86,16 @@ struct LineText {
   Currency amount;
   std::string explanation;
   std::optional<QuantityText> quantity{};
+  std::optional<ForeignText> foreign{};
   std::vector<DetailText> details{};
 };
 
-// "ACCOUNT D|C AMOUNT [EXPLANATION] [QUANTITY*UNIT[@PRICE]] [CLASS=ITEM
-// ...]": words separated by blanks; the explanation is the rest of the
-// text, blanks inside it kept, but for the words at its end that are
-// CLASS=ITEM details or (one) quantity, in any order. On failure returns
-// nullopt and sets *problem to what is wrong.
+// "ACCOUNT D|C AMOUNT [EXPLANATION] [QUANTITY*UNIT[@PRICE]]
+// [CODE:AMOUNT[@RATE]] [CLASS=ITEM ...]": words separated by blanks; the
+// explanation is the rest of the text, blanks inside it kept, but for the
+// words at its end that are CLASS=ITEM details, (one) quantity or (one)
+// foreign amount, in any order. On failure returns nullopt and sets
+// *problem to what is wrong.
 std::optional<LineText> ParseLineText(std::string_view text, std::string* problem);
 
 // Details separated by blanks or ';' ("01=C001;02=S01"); nullopt when a

@@ -58,6 +58,11 @@ VoucherDraft DraftOf(const Args& args) {
       line.fields[voucher_csv::kQuantity] = Variant(text->quantity->quantity);
       if (text->quantity->unit_price) line.fields[voucher_csv::kUnitPrice] = Variant(*text->quantity->unit_price);
     }
+    if (text->foreign) {
+      line.currency = text->foreign->currency;
+      line.amount_for = text->foreign->amount;
+      line.rate = text->foreign->rate;
+    }
     draft.lines.push_back(std::move(line));
   }
   return draft;
@@ -338,7 +343,9 @@ Verb VouchersCommand() {
                             "the rest as its explanation, ending in the line's item details CLASS=ITEM (item "
                             "class and item codes) where its account asks for them, and in its quantity "
                             "QUANTITY*UNIT or QUANTITY*UNIT@PRICE (unit code; 12*BOX@9.5) where its account "
-                            "keeps quantities; give one --line per line",
+                            "keeps quantities, and in its foreign amount CODE:AMOUNT or CODE:AMOUNT@RATE "
+                            "(USD:100@7.2; the currency's rate when none is given) where its account keeps a "
+                            "foreign currency; give one --line per line",
                     .repeatable = true},
                    {"--template", "NAME", "take the lines (and group and reference) of a voucher template"},
                    {.name = "--amount",
@@ -349,8 +356,9 @@ Verb VouchersCommand() {
                    kJson},
        .run = New,
        .notes = "The ledger refuses, storing nothing, a voucher that does not balance, has fewer than two lines, "
-                "an amount of 0, an account that is unknown or has sub-accounts, a number that is taken, or a "
-                "date in a closed period. Example:\n"
+                "an amount of 0, an account that is unknown or has sub-accounts, a number that is taken, a "
+                "date in a closed period, or a line in another currency than its account keeps or whose amount "
+                "is not its foreign amount at the rate, rounded to the cent. Example:\n"
                 "qxcgl vouchers new --date 2026-01-05 --line \"100201 D 50000 收到投资款\" --line \"4001 C 50000\"\n"
                 "qxcgl vouchers new --template 现销 --date 2026-01-06 --amount 1=800 --amount 2=800"},
       {.name = "list",
