@@ -139,8 +139,12 @@ struct PeriodClose {
 // Closes the profile's current period when every voucher of it is posted:
 // the next period becomes the current one; after the last period of a
 // year the next year opens with each account's closing balance as its
-// opening balance. Otherwise nothing changes and the unposted vouchers are
-// listed. Raises 5 when the next year has no periods.
+// opening balance, but for the accounts of profit and loss (class 6).
+// Otherwise nothing changes and the unposted vouchers are listed. Raises 5
+// when the next year has no periods, and 0x80045013 naming them while, at
+// the end of a year, accounts of profit and loss or the earnings account
+// (GL/EarnAccount) hold a balance: CarryProfitAndLoss and CarryEarnings
+// move them.
 PeriodClose ClosePeriod();
 
 // What carrying profit and loss forward did.

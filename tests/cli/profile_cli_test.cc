@@ -35,7 +35,7 @@ TEST_F(CliTest, ProfileListGivesTheCategoriesInOrder) {
   const CliResult gl = Run({"profile", "list", "gl"});
   ASSERT_EQ(gl.status, 0) << gl.err;
   EXPECT_EQ(gl.out.rfind("Category  ID", 0), 0u) << gl.out;
-  EXPECT_NE(gl.out.find("\nGL        PeriodCount           12\n"), std::string::npos) << gl.out;
+  EXPECT_NE(gl.out.find("\nGL        PeriodCount                 12\n"), std::string::npos) << gl.out;
   EXPECT_EQ(gl.out.find("General"), std::string::npos) << gl.out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "store/errors.h"
 #include "suite/books/balances.h"
+#include "suite/books/carry_forward.h"
 #include "suite/books/ledger_check.h"
 #include "suite/books/period_close.h"
 #include "suite/books/voucher_rules.h"
@@ -81,15 +82,70 @@ TEST_F(BooksTest, AClosedPeriodNeedsEveryVoucherPostedAndTakesNoMore) {
   EXPECT_EQ(ErrorInfoOf([&] { Work("UnPost", open); }).number, store::kRuleBroken);
 }
 
-TEST_F(BooksTest, ClosingTheYearOpensTheNextWithTheClosingBalances) {
+// The earnings accounts of the standard chart, named by the profile.
+class CarryForwardTest : public BooksTest {
+ protected:
+  CarryForwardTest() {
+    for (const auto& [number, name] : {std::pair{"4103", "本年利润"}, {"4104", "利润分配"}, {"410415", "未分配利润"},
+                                      {"6602", "管理费用"}}) {
+      AddAccount(Record({{"FNumber", Variant(number)}, {"FName", Variant(name)}}));
+    }
+    for (const auto& [key, number] : {std::pair{"EarnAccount", "4103"}, {"UndistributedProfitAccount", "410415"}}) {
+      Exec(std::string("UPDATE t_Profile SET FValue = (SELECT CAST(FAccountID AS TEXT) FROM t_Account WHERE "
+                       "FNumber = '") + number + "') WHERE FProfileID = '" + key + "'");
+    }
+  }
+  CarryForward Carry(int32_t period, bool year_end = false) {
+    std::unique_ptr<store::Connection> ledger = OpenLedger();
+    store::Transaction transaction(*ledger);
+    const data::WriteContext alice{"alice", "PC", ""};
+    CarryForward result = year_end ? books::CarryEarnings(*ledger, 2026, "", true, alice)
+                                   : books::CarryProfitAndLoss(*ledger, 2026, period, "", true, alice);
+    transaction.Commit();
+    return result;
+  }
+  std::string CloseRefusal() { return ErrorInfoOf([&] { Close(); }).description; }
+};
+
+TEST_F(CarryForwardTest, ThePeriodsProfitAndLossGoToTheEarningsAccount) {
+  Post(Sale("2026-01-10", 100));
+  Create(Voucher("2026-01-20", {{"6602", 'D', 30}, {"1001", 'C', 30}}));
+  const ErrorInfo refused = ErrorInfoOf([&] { Carry(1); });
+  EXPECT_EQ(refused.number, store::kRuleBroken);
+  EXPECT_NE(refused.description.find("1 voucher of 2026/1 is not posted: 2026/1/记/2"), std::string::npos)
+      << refused.description;
+  Post(2);
+
+  const CarryForward carried = Carry(1);
+  EXPECT_TRUE(carried.made);
+  EXPECT_EQ(carried.voucher, "2026/1/记/3");
+  EXPECT_EQ(carried.lines, 4);
+  EXPECT_EQ(carried.profit, CCur(Variant(70)));
+  EXPECT_EQ(CDate(Field(3, "FDate")), CDate(Variant("2026-01-31")));
+  EXPECT_EQ(Trial(2026, 1), (std::vector<std::string>{"1001 0 100 30 70", "4103 0 30 100 -70", "6001 0 100 100 0",
+                                                      "6602 0 30 30 0"}));
+  EXPECT_FALSE(Carry(1).made);
+  EXPECT_TRUE(Faults().empty());
+}
+
+TEST_F(CarryForwardTest, AYearClosesOnceItsProfitIsCarriedAndOpensWithoutIt) {
   Exec("UPDATE t_Profile SET FValue = '12' WHERE FProfileID = 'CurrentPeriod'");
   Post(Sale("2026-12-30", 40));
   Post(Create(Voucher("2026-12-31", {{"1002", 'D', 15}, {"1001", 'C', 15}})));
+  EXPECT_NE(CloseRefusal().find("cannot close 2026: its profit is not carried forward (6001 主营业务收入 40 贷)"),
+            std::string::npos);
+  Carry(12);
+  EXPECT_NE(CloseRefusal().find("(4103 本年利润 40 贷)"), std::string::npos);
+  const CarryForward earnings = Carry(12, true);
+  EXPECT_EQ(earnings.voucher, "2026/12/记/4");
+  EXPECT_EQ(earnings.profit, CCur(Variant(40)));
+
   const PeriodClose closed = Close();
   EXPECT_TRUE(closed.closed);
   EXPECT_EQ(closed.year, 2027);
   EXPECT_EQ(closed.period, 1);
-  EXPECT_EQ(Trial(2027, 1), (std::vector<std::string>{"1001 25 0 0 25", "1002 15 0 0 15", "6001 -40 0 0 -40"}));
+  EXPECT_EQ(Trial(2027, 1), (std::vector<std::string>{"1001 25 0 0 25", "1002 15 0 0 15", "4104 -40 0 0 -40",
+                                                      "410415 -40 0 0 -40"}));
   EXPECT_TRUE(Faults().empty());
 }
 

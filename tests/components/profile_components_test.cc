@@ -94,8 +94,9 @@ TEST_F(ProfileComponentsTest, ListProfilesGivesTheTextsOfOneCategory) {
   EXPECT_EQ(gl->Item("PeriodByMonth"), Variant("1"));
   EXPECT_EQ(gl->Item("EarnAccount"), Variant(""));
   EXPECT_EQ(gl->Item("AllowSelfCheck"), Variant("0"));
-  EXPECT_EQ(gl->Count(), 10);
-  EXPECT_EQ(List("gl")->Count(), 10) << "categories compare without regard to case";
+  EXPECT_EQ(gl->Item("UndistributedProfitAccount"), Variant(""));
+  EXPECT_EQ(gl->Count(), 11);
+  EXPECT_EQ(List("gl")->Count(), 11) << "categories compare without regard to case";
   EXPECT_EQ(List("SC")->Item("SCOverDueNum"), Variant(""));
   for (const char* empty : {"Base", "Bank", "CN"}) {
     ASSERT_TRUE(List(empty)) << empty;
@@ -112,7 +113,7 @@ TEST_F(ProfileComponentsTest, SetProfileStoresTheValueWithAnAuditRow) {
   SetProfile("Base", "Language", "CHS");
   EXPECT_EQ(Value("General", "CompanyName"), "北方机械");
   EXPECT_EQ(Value("GL", "CurrentPeriod"), "5") << "the stored spelling of the ID is kept";
-  EXPECT_EQ(List("GL")->Count(), 10);
+  EXPECT_EQ(List("GL")->Count(), 11);
   EXPECT_EQ(Value("Base", "Language"), "CHS");
   const std::string who = " alice FAKEHOST 192.0.2.10";
   EXPECT_EQ(Audit(), (std::vector<std::string>{

@@ -49,6 +49,7 @@ std::span<const CommandEntry> CommandTable() {
       {"templates", TemplatesCommand},
       {"balances", BalancesCommand},
       {"ledgers", LedgersCommand},
+      {"carry-forward", CarryForwardCommand},
       {"close", CloseCommand},
       {"check", CheckCommand},
       {"acnts", AcntsCommand},

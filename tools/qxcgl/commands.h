@@ -67,6 +67,7 @@ Verb StockPlacesCommand();
 Verb TemplatesCommand();
 Verb LedgersCommand();
 Verb BalancesCommand();
+Verb CarryForwardCommand();
 Verb CloseCommand();
 Verb CheckCommand();
 Verb InterestCommand();

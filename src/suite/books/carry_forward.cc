@@ -44,11 +44,11 @@ void RefuseUnposted(store::Connection& ledger, int32_t year, int32_t period, con
 
 // What a profit and loss account holds at the end of the period, by
 // currency and by the items of its lines.
-struct BalanceKey {
+struct HeldKey {
   int32_t account = 0;
   int32_t currency = 0;
   std::vector<std::pair<int32_t, int32_t>> items;  // item class and item, by class
-  friend bool operator<(const BalanceKey& a, const BalanceKey& b) {
+  friend bool operator<(const HeldKey& a, const HeldKey& b) {
     return std::tie(a.account, a.currency, a.items) < std::tie(b.account, b.currency, b.items);
   }
 };
@@ -60,7 +60,7 @@ struct Held {
 // The balances of the detail accounts of profit and loss from the posted
 // lines of `year` up to `period`: earlier carry-forwards count, so what is
 // left is what no voucher has moved yet.
-std::map<BalanceKey, Held> ProfitAndLossBalances(store::Connection& ledger, int32_t year, int32_t period) {
+std::map<HeldKey, Held> ProfitAndLossBalances(store::Connection& ledger, int32_t year, int32_t period) {
   std::unique_ptr<store::Statement> rows = ledger.Prepare(
       "SELECT e.FEntryID, e.FAccountID, e.FCurrencyID, e.FDC, e.FAmount, e.FAmountFor, d.FItemClassID, d.FItemID "
       "FROM t_VoucherEntry e JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID "
@@ -68,9 +68,9 @@ std::map<BalanceKey, Held> ProfitAndLossBalances(store::Connection& ledger, int3
       "WHERE v.FPosted = 1 AND v.FDeleted = 0 AND v.FYear = ?1 AND v.FPeriod <= ?2 AND a.FGroupID = ?3 "
       "AND a.FDetail = 1 ORDER BY e.FEntryID, d.FItemClassID");
   rows->BindAll(std::vector<Variant>{Variant(year), Variant(period), Variant(kProfitAndLossClass)});
-  std::map<BalanceKey, Held> balances;
+  std::map<HeldKey, Held> balances;
   int64_t entry = -1;
-  BalanceKey key;
+  HeldKey key;
   Held line;
   const auto add_line = [&] {
     if (entry < 0) return;

@@ -6,7 +6,10 @@
 
 #include "qxcgl/convert.h"
 #include "qxcgl/error.h"
+#include "store/errors.h"
 #include "suite/books/balances.h"
+#include "suite/books/carry_forward.h"
+#include "suite/books/voucher_values.h"
 #include "suite/data/ledger_users.h"
 #include "suite/books/voucher_rules.h"
 #include "suite/data/period_calendar.h"
@@ -15,30 +18,41 @@
 namespace qxcgl::books {
 namespace {
 
-std::vector<std::string> UnpostedVouchers(store::Connection& ledger, const CurrentPeriod& current) {
-  std::unique_ptr<store::Statement> stmt = ledger.Prepare(
-      "SELECT v.FYear, v.FPeriod, g.FName, v.FNumber FROM t_Voucher v "
-      "LEFT JOIN t_VoucherGroup g ON g.FGroupID = v.FGroupID "
-      "WHERE v.FYear = ? AND v.FPeriod = ? AND v.FDeleted = 0 AND v.FPosted = 0 "
-      "ORDER BY v.FGroupID, v.FNumber");
-  stmt->BindAll(std::vector<Variant>{Variant(current.year), Variant(current.period)});
-  std::vector<std::string> keys;
-  while (stmt->Step()) {
-    keys.push_back(CStr(stmt->Column(0)) + "/" + CStr(stmt->Column(1)) + "/" + CStr(stmt->Column(2)) + "/" +
-                   CStr(stmt->Column(3)));
+// Raises, naming them, while accounts of profit and loss or the earnings
+// account hold a balance at the end of `year`: a year opens with the
+// balances of assets, liabilities, equity and costs only, and its profit
+// goes to undistributed profit first.
+void RequireProfitCarried(store::Connection& ledger, int32_t year) {
+  std::unique_ptr<store::Statement> left = ledger.Prepare(
+      "SELECT a.FNumber, a.FName, SUM(b.FDebit - b.FCredit) FROM t_Balance b "
+      "JOIN t_Account a ON a.FAccountID = b.FAccountID WHERE b.FYear = ?1 AND (a.FGroupID = ?2 OR a.FAccountID = ?3) "
+      "GROUP BY a.FAccountID, a.FNumber, a.FName HAVING SUM(b.FDebit - b.FCredit) <> 0 ORDER BY a.FNumber");
+  left->BindAll(std::vector<Variant>{Variant(year), Variant(kProfitAndLossClass),
+                                     Variant(WholeOr(data::ProfileValue(ledger, "GL", "EarnAccount"), 0))});
+  std::string named;
+  while (left->Step()) {
+    const Currency balance = AmountOf(left->Column(2));
+    named += (named.empty() ? "" : ", ") + CStr(left->Column(0)) + " " + CStr(left->Column(1)) + " " +
+             AmountText(Currency{balance.scaled < 0 ? -balance.scaled : balance.scaled}) +
+             (balance.scaled < 0 ? " 贷" : " 借");
   }
-  return keys;
+  if (named.empty()) return;
+  Raise(store::kRuleBroken, "cannot close " + std::to_string(year) + ": its profit is not carried forward (" + named +
+                                "); carry the profit and loss forward, and the earnings to undistributed profit, "
+                                "first (carry-forward)");
 }
 
-// The closing balance of every account and currency of `year` becomes its
-// opening balance of the next year (period 0), on its own side. Raises
+// The closing balance of every account and currency of `year` but those
+// of profit and loss becomes its opening balance of the next year (period
+// 0), on its own side. Raises
 // err::kOverflow, writing nothing, when the openings would take the next
 // year's balances past the largest amount (see balances.h).
 void CarryBalances(store::Connection& ledger, int32_t year) {
   BalanceMap carried;
   std::unique_ptr<store::Statement> rows = ledger.Prepare(
-      "SELECT FAccountID, FCurrencyID, FDebit, FCredit, FDebitFor, FCreditFor FROM t_Balance WHERE FYear = ?");
-  rows->Bind(1, Variant(year));
+      "SELECT b.FAccountID, b.FCurrencyID, b.FDebit, b.FCredit, b.FDebitFor, b.FCreditFor FROM t_Balance b "
+      "JOIN t_Account a ON a.FAccountID = b.FAccountID WHERE b.FYear = ? AND a.FGroupID <> ?");
+  rows->BindAll(std::vector<Variant>{Variant(year), Variant(kProfitAndLossClass)});
   while (rows->Step()) {
     BalanceAmounts& to = carried[{year + 1, 0, CLng(rows->Column(0)), CLng(rows->Column(1))}];
     to.debit += __int128{AmountOf(rows->Column(2)).scaled} - AmountOf(rows->Column(3)).scaled;
@@ -81,7 +95,7 @@ PeriodClose CloseCurrentPeriod(store::Connection& ledger, const data::WriteConte
   // writes under way finish first, and those that follow find it closed.
   HoldCurrentPeriod(ledger, store::KeyHold::kExclusive);
   const CurrentPeriod current = ReadCurrentPeriod(ledger);
-  PeriodClose result{false, current.year, current.period, UnpostedVouchers(ledger, current)};
+  PeriodClose result{false, current.year, current.period, UnpostedVouchers(ledger, current.year, current.period)};
   if (!result.unposted.empty()) return result;
 
   const size_t periods = data::PeriodsOfYear(ledger, current.year).size();
@@ -93,6 +107,7 @@ PeriodClose CloseCurrentPeriod(store::Connection& ledger, const data::WriteConte
     Raise(err::kInvalidCall, "cannot close " + std::to_string(current.year) + ": the year " +
                                  std::to_string(current.year + 1) + " has no periods; define them first");
   }
+  RequireProfitCarried(ledger, current.year);
   CarryBalances(ledger, current.year);
   data::WriteProfile(ledger, "GL", "CurrentPeriod", "1", caller);
   data::WriteProfile(ledger, "GL", "CurrentYear", std::to_string(current.year + 1), caller);

@@ -887,8 +887,11 @@ SELECT setval('qxcgl_row_version', coalesce((SELECT max(FLast) FROM t_Sequence W
 
 // Version 9: every account has a class (FGroupID 1 to 6). A top account
 // without one takes the first digit of its number where that is 1 to 6, a
-// sub-account without one the class of its top account.
+// sub-account without one the class of its top account. The profile names
+// the account a year's earnings go to (by identifier, as GL/EarnAccount
+// names the earnings account).
 constexpr std::string_view kVersion9 = R"sql(
+INSERT INTO t_Profile (FCategory, FProfileID, FValue) VALUES ('GL', 'UndistributedProfitAccount', '');
 UPDATE t_Account SET FGroupID = CAST(substr(FNumber, 1, 1) AS INTEGER)
 WHERE FGroupID = 0 AND FParentID = 0 AND substr(FNumber, 1, 1) BETWEEN '1' AND '6';
 UPDATE t_Account SET FGroupID = (SELECT r.FGroupID FROM t_Account AS r WHERE r.FAccountID = t_Account.FRootID)

@@ -84,6 +84,13 @@ void AddSampleChart(store::Connection& ledger) {
     record->Put("FIsCashFlow", Variant((account.flags & kCashFlow) != 0));
     CreateRecord(ledger, AccountKind(), *record, WriteContext{});
   }
+  // The earnings of each period go to 4103 本年利润, a year's to 410415
+  // 未分配利润.
+  ledger.Exec(
+      "UPDATE t_Profile SET FValue = (SELECT CAST(FAccountID AS TEXT) FROM t_Account WHERE FNumber = '4103') "
+      "WHERE FCategory = 'GL' AND FProfileID = 'EarnAccount';"
+      "UPDATE t_Profile SET FValue = (SELECT CAST(FAccountID AS TEXT) FROM t_Account WHERE FNumber = '410415') "
+      "WHERE FCategory = 'GL' AND FProfileID = 'UndistributedProfitAccount'");
   // A receipt debits cash or bank, a payment credits them, a transfer
   // touches neither.
   ledger.Exec(
