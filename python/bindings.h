@@ -22,6 +22,8 @@ void BindRegistration(py::module_& m);
 void BindLibraryObjects(py::module_& m);
 // create_ledger, publish_session, login.
 void BindSession(py::module_& m);
+// carry_profit_and_loss, carry_earnings.
+void BindBooks(py::module_& m);
 
 }  // namespace qxcgl::python
 

@@ -37,5 +37,6 @@ collected.)";
   BindRegistration(m);
   BindLibraryObjects(m);
   BindSession(m);
+  BindBooks(m);
   qxcgl::Initialize();
 }

@@ -40,6 +40,30 @@ class SampleLedgerTest(unittest.TestCase):
             self.assertEqual((voucher.Number, voucher.Preparer), (1, "wang"))
             self.assertEqual(voucher.DebitTotal2, decimal.Decimal("12.3456"))
 
+    def test_carry_profit_and_loss_forward(self):
+        with tempfile.TemporaryDirectory() as folder:
+            ledger = os.path.join(folder, "books.db")
+            qxcgl.create_ledger(ledger, sample=True, user="wang")
+            qxcgl.login(ledger, user="wang")
+            vouchers = qxcgl.CreateObject("QXCGL.VoucherSet")
+            voucher = vouchers.CreateNew()
+            voucher.VoucherDate = datetime.date.today().replace(month=1, day=15)
+            entries = voucher.Entries
+            for number, side in (("1001", "Debit"), ("6001", "Credit")):
+                entries.Add()
+                line = entries.Item(entries.Count)
+                line.AccountNumber = number
+                setattr(line, side, decimal.Decimal("100"))
+            voucher.SaveChanges()
+            vouchers.Post(voucher.VoucherID)
+
+            carried = qxcgl.carry_profit_and_loss(period=1, post=True)
+            self.assertTrue(carried["made"])
+            self.assertTrue(carried["posted"])
+            self.assertEqual((carried["period"], carried["lines"]), (1, 2))
+            self.assertEqual(carried["profit"], decimal.Decimal("100"))
+            self.assertFalse(qxcgl.carry_profit_and_loss(period=1)["made"])
+
 
 if __name__ == "__main__":
     unittest.main()
