@@ -178,6 +178,18 @@ CarryForward CarryProfitAndLoss(int32_t year = 0, int32_t period = 0, const std:
 // CarryProfitAndLoss moves the profit and loss.
 CarryForward CarryEarnings(int32_t year = 0, const std::string& group = "", bool post = false);
 
+// What a new account numbered `number` takes over from the account its
+// number falls under, were it added now: when that account has no
+// sub-account yet, what names it as a detail account moves to the new one
+// (voucher lines, balances, template lines, layout columns, internal
+// accounts, settlement types, the profile's accounts), as phrases such as
+// "3 voucher lines". No phrases when nothing moves.
+struct TakeOver {
+  std::string parent;  // the number of the account it falls under; "" at the top
+  std::vector<std::string> moves;
+};
+TakeOver SubAccountTakeOver(const std::string& number);
+
 // Verifies the session's ledger: the store's own integrity check, every
 // voucher balanced, every line with its voucher, and the balances equal to
 // the sum of the posted lines. Returns one sentence per fault found; empty

@@ -368,6 +368,23 @@ TEST_F(VoucherTest, AForeignLineGivesItsCurrencyAmountAndRate) {
       << plain.err;
 }
 
+TEST_F(VoucherTest, TheFirstSubAccountOfAnAccountInUseTakesItsLinesOver) {
+  Enter("10", {"1001 D 100", "4001 C 100"});
+  ASSERT_EQ(Run({"vouchers", "post", "1"}).status, 0);
+  const CliResult refused = Run({"accounts", "add", "100101", "零钱", "--no-take-over"});
+  ExpectError(refused, "5");
+  EXPECT_NE(refused.err.find("account 1001 is named by 1 voucher line, 1 balance row; its first sub-account would "
+                             "take them over"),
+            std::string::npos)
+      << refused.err;
+  const CliResult added = Run({"accounts", "add", "100101", "零钱"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_NE(added.out.find("Moved from 1001 to 100101: 1 voucher line, 1 balance row\n"), std::string::npos)
+      << added.out;
+  EXPECT_EQ(ShowJson("2026/1/记/1")["_Entries"][0]["FAccountNumber"].text, "100101");
+  ExpectSound();
+}
+
 TEST_F(VoucherTest, ConcurrentWritersGetDistinctNumbers) {
   constexpr int kWriters = 4;
   constexpr int kEach = 10;

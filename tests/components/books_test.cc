@@ -169,6 +169,25 @@ TEST_F(BooksTest, TheCheckFindsBalancesAndVouchersThatDisagree) {
 }
 
 // The sums come back exactly, past 2^53 ten-thousandths, on either store.
+TEST_F(BooksTest, TheCheckFindsAmountsOnSummaryAccountsAndYearsThatDoNotFollowOn) {
+  Post(Sale("2026-01-10", 100));
+  Exec("UPDATE t_Account SET FDetail = 0 WHERE FNumber = '1001';"
+       "UPDATE t_Profile SET FValue = '2027' WHERE FProfileID = 'CurrentYear';"
+       "INSERT INTO t_Balance (FYear, FPeriod, FAccountID, FCurrencyID, FDebit, FCredit, FDebitFor, FCreditFor) "
+       "SELECT 2027, 0, FAccountID, 1, 500000, 0, 500000, 0 FROM t_Account WHERE FNumber = '1002'");
+  EXPECT_EQ(Faults(), (std::vector<std::string>{
+                          "voucher 2026/1/记/1 line 1 names account 1001, which has sub-accounts",
+                          "account 1001 has sub-accounts but holds a balance for 2026/1",
+                          "the opening balances of 2027 do not balance: debits 50, credits 0",
+                          "the opening balance of account 1001 in 2027 differs from its closing balance of the year "
+                          "before",
+                          "the opening balance of account 1002 in 2027 differs from its closing balance of the year "
+                          "before",
+                          "account 6001 of profit and loss holds a balance at the end of 2026, a closed year: it was "
+                          "not carried forward",
+                      }));
+}
+
 TEST_F(BooksTest, TheTrialBalanceStaysExactPastWhatADoubleHolds) {
   Post(Transfer("2026-01-05", "1001", "4001", Currency{10'000'000'000'000'001}));
   Post(Transfer("2026-02-05", "1001", "4001", Currency{1}));

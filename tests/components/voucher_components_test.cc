@@ -330,12 +330,34 @@ TEST_F(VoucherLedgerTest, NumbersEndAtTheLastOneAVoucherCanHave) {
 
 TEST_F(VoucherLedgerTest, PostingKeepsToDetailAccountsAsTheChartIsNow) {
   const int32_t id = Sale();
-  AddAccount(Record({{"FNumber", Variant("100101")}, {"FName", Variant("零钱")}}));
+  // As an earlier release left it: a sub-account added under an account
+  // with lines, which stayed on the account.
+  Exec("INSERT INTO t_Account (FAccountID, FNumber, FName, FFullName, FLevel, FDetail, FParentID, FRootID, FGroupID) "
+       "SELECT 900, '100101', '零钱', '库存现金_零钱', 2, 1, FAccountID, FAccountID, 1 FROM t_Account "
+       "WHERE FNumber = '1001'; UPDATE t_Account SET FDetail = 0 WHERE FNumber = '1001'");
   const ErrorInfo error = ErrorInfoOf([&] { Post(id); });
   EXPECT_EQ(error.number, store::kRuleBroken);
   EXPECT_TRUE(Says(error.description, "voucher 2026/1/记/1 cannot be posted: line 1: account 1001 库存现金 has "
                                       "sub-accounts now"));
   EXPECT_EQ(Balances(), std::vector<std::string>{});
+}
+
+TEST_F(VoucherLedgerTest, TheFirstSubAccountTakesOverWhatNamedItsAccount) {
+  const int32_t posted = Sale("2026-01-10", 100);
+  Post(posted);
+  const int32_t open = Sale("2026-01-11", 7);
+  const DictionaryPtr read_before = Detail(open);
+  AddAccount(Record({{"FNumber", Variant("100101")}, {"FName", Variant("零钱")}}));
+  AddAccount(Record({{"FNumber", Variant("100102")}, {"FName", Variant("备用金")}}));
+
+  for (const int32_t id : {posted, open}) {
+    EXPECT_EQ(ObjectAs<Dictionary>(ObjectAs<Vector>(Detail(id)->Item("_Entries"))->Item(1))->Item("FAccountNumber"),
+              Variant("100101"));
+  }
+  EXPECT_EQ(Balances(), (std::vector<std::string>{"2026/1 100101 100.0 0.0", "2026/1 6001 0.0 100.0"}));
+  EXPECT_EQ(ErrorInfoOf([&] { Update(open, read_before); }).number, store::kChangedSinceRead);
+  Post(open);
+  EXPECT_EQ(books::FindLedgerFaults(*OpenLedger()), std::vector<std::string>{});
 }
 
 TEST_F(VoucherLedgerTest, CheckFindsAVoucherLeftOpenInAClosedPeriod) {

@@ -1,6 +1,8 @@
 // The functions of qxcgl/books.h, on the session's ledger.
 #include "qxcgl/books.h"
 
+#include "qxcgl/convert.h"
+
 #include "suite/books/balances.h"
 #include "suite/books/carry_forward.h"
 #include "suite/books/item_balances.h"
@@ -8,6 +10,8 @@
 #include "suite/books/ledger_report.h"
 #include "suite/books/period_close.h"
 #include "suite/books/voucher_rules.h"
+#include "suite/data/account_take_over.h"
+#include "suite/data/code_tree.h"
 #include "suite/data/ledger_users.h"
 #include "suite/data/period_calendar.h"
 #include "suite/data/record_components.h"
@@ -98,6 +102,19 @@ CarryForward CarryEarnings(int32_t year, const std::string& group, bool post) {
   CarryForward result = books::CarryEarnings(*ledger, chosen.year, group, post, data::CallerOf(props));
   transaction.Commit();
   return result;
+}
+
+TakeOver SubAccountTakeOver(const std::string& number) {
+  store::Lease ledger = data::LeaseLedger(data::SessionProps());
+  store::Transaction snapshot(*ledger, store::TransactionMode::kRead);
+  const int32_t parent = data::ParentOf(*ledger, data::AccountTree(), 0, number);
+  std::unique_ptr<store::Statement> stmt =
+      ledger->Prepare("SELECT FNumber, FDetail FROM t_Account WHERE FAccountID = ?");
+  stmt->Bind(1, Variant(parent));
+  if (!stmt->Step()) return {};
+  TakeOver take_over{CStr(stmt->Column(0)), {}};
+  if (CLng(stmt->Column(1)) != 0) take_over.moves = data::DetailUses(*ledger, parent);
+  return take_over;
 }
 
 std::vector<std::string> CheckLedger() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "qxcgl/convert.h"
+#include "suite/books/carry_forward.h"
 #include "suite/books/voucher_rules.h"
 #include "suite/books/voucher_values.h"
 #include "suite/data/record_kind.h"
@@ -57,6 +58,69 @@ LEFT JOIN t_Account t ON t.FAccountID = f.a
 LEFT JOIN t_Currency r ON r.FCurrencyID = f.c
 ORDER BY 1, 2, 3, 4
 )sql";
+
+// What the books owe the chart and the years: amounts only on detail
+// accounts, every period's balances balanced, each year opened with the
+// closing balances of the year before (but for profit and loss), and no
+// profit and loss left in a closed year.
+void FindChartFaults(store::Connection& ledger, const CurrentPeriod& current, std::vector<std::string>& faults) {
+  Collect(ledger,
+          "SELECT " + std::string(kVoucherKey) + ", e.FEntry, a.FNumber FROM t_VoucherEntry e "
+          "JOIN t_Voucher v ON v.FVoucherID = e.FVoucherID LEFT JOIN t_VoucherGroup g ON g.FGroupID = v.FGroupID "
+          "JOIN t_Account a ON a.FAccountID = e.FAccountID WHERE v.FDeleted = 0 AND a.FDetail = 0 "
+          "ORDER BY v.FYear, v.FPeriod, v.FGroupID, v.FNumber, e.FEntry",
+          faults, [](const store::Statement& row) {
+            return "voucher " + Text(row, 0) + " line " + Text(row, 1) + " names account " + Text(row, 2) +
+                   ", which has sub-accounts";
+          });
+  Collect(ledger,
+          "SELECT DISTINCT b.FYear, b.FPeriod, a.FNumber FROM t_Balance b JOIN t_Account a ON a.FAccountID = "
+          "b.FAccountID WHERE a.FDetail = 0 AND (b.FDebit <> 0 OR b.FCredit <> 0) ORDER BY 1, 2, 3",
+          faults, [](const store::Statement& row) {
+            return "account " + Text(row, 2) + " has sub-accounts but holds a balance for " + Text(row, 0) + "/" +
+                   Text(row, 1);
+          });
+  Collect(ledger,
+          "SELECT FYear, FPeriod, SUM(FDebit), SUM(FCredit) FROM t_Balance GROUP BY FYear, FPeriod "
+          "HAVING SUM(FDebit) <> SUM(FCredit) ORDER BY 1, 2",
+          faults, [](const store::Statement& row) {
+            const std::string which = CLng(row.Column(1)) == 0 ? "the opening balances of " + Text(row, 0)
+                                                               : "the balances of " + Text(row, 0) + "/" + Text(row, 1);
+            return which + " do not balance: debits " + Amount(row, 2) + ", credits " + Amount(row, 3);
+          });
+  // Years after the first that holds balances, up to the current one, open
+  // with what the year before closed with.
+  Collect(
+      ledger,
+      "WITH closing AS (SELECT b.FYear + 1 AS y, b.FAccountID AS a, b.FCurrencyID AS c, "
+      "SUM(b.FDebit - b.FCredit) AS n, SUM(b.FDebitFor - b.FCreditFor) AS f FROM t_Balance b "
+      "JOIN t_Account t ON t.FAccountID = b.FAccountID WHERE t.FGroupID <> ?2 AND b.FYear < ?1 GROUP BY 1, 2, 3), "
+      "opening AS (SELECT FYear AS y, FAccountID AS a, FCurrencyID AS c, SUM(FDebit - FCredit) AS n, "
+      "SUM(FDebitFor - FCreditFor) AS f FROM t_Balance WHERE FPeriod = 0 AND FYear <= ?1 "
+      "AND FYear > (SELECT MIN(FYear) FROM t_Balance) GROUP BY 1, 2, 3), "
+      "differing AS (SELECT y, a FROM (SELECT * FROM closing WHERE n <> 0 OR f <> 0 EXCEPT "
+      "SELECT * FROM opening WHERE n <> 0 OR f <> 0) AS missing UNION SELECT y, a FROM (SELECT * FROM opening "
+      "WHERE n <> 0 OR f <> 0 EXCEPT SELECT * FROM closing WHERE n <> 0 OR f <> 0) AS extra) "
+      "SELECT DISTINCT d.y, COALESCE(t.FNumber, CAST(d.a AS TEXT)) FROM differing d "
+      "LEFT JOIN t_Account t ON t.FAccountID = d.a ORDER BY 1, 2",
+      faults,
+      [](const store::Statement& row) {
+        return "the opening balance of account " + Text(row, 1) + " in " + Text(row, 0) +
+               " differs from its closing balance of the year before";
+      },
+      {Variant(current.year), Variant(kProfitAndLossClass)});
+  Collect(
+      ledger,
+      "SELECT b.FYear, a.FNumber FROM t_Balance b JOIN t_Account a ON a.FAccountID = b.FAccountID "
+      "WHERE b.FYear < ?1 AND a.FGroupID = ?2 GROUP BY b.FYear, a.FNumber "
+      "HAVING SUM(b.FDebit - b.FCredit) <> 0 ORDER BY 1, 2",
+      faults,
+      [](const store::Statement& row) {
+        return "account " + Text(row, 1) + " of profit and loss holds a balance at the end of " + Text(row, 0) +
+               ", a closed year: it was not carried forward";
+      },
+      {Variant(current.year), Variant(kProfitAndLossClass)});
+}
 
 }  // namespace
 
@@ -139,6 +203,7 @@ std::vector<std::string> FindLedgerFaults(store::Connection& ledger) {
     return "the balance of account " + Text(row, 2) + " in " + Text(row, 3) + " for " + Text(row, 0) + "/" +
            Text(row, 1) + " differs from the sum of its posted lines";
   });
+  FindChartFaults(ledger, current, faults);
   return faults;
 }
 

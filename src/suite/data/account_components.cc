@@ -4,6 +4,7 @@
 #include "qxcgl/error.h"
 #include "store/errors.h"
 #include "store/filter.h"
+#include "suite/data/account_take_over.h"
 #include "suite/data/code_tree.h"
 #include "suite/data/ledger_schema.h"
 #include "suite/data/offline_copy.h"
@@ -98,6 +99,8 @@ class AccountRules final : public KindRules {
 
   void AfterWrite(store::Connection& connection, const WriteEvent& event) const override {
     RebuildTree(connection, AccountTree(), 0, {event.old_number, event.new_number});
+    if (event.operation == Operation::kDelete) return;
+    TakeOverParent(connection, event.id);
     if (event.operation != Operation::kUpdate) return;
     // The sub-accounts follow a change of their account's class.
     std::unique_ptr<store::Statement> stmt = connection.Prepare(
