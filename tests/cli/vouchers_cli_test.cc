@@ -322,7 +322,7 @@ TEST_F(VoucherTest, QuotedDatesInAFilterAreDates) {
 TEST_F(VoucherTest, LinesWithQuantitiesAreEnteredAndMakeTemplates) {
   ASSERT_EQ(Run({"accounts", "set", "1405", "Quantities=True", "UnitGroupID=1"}).status, 0);
   Enter("06", {"1405 D 120 进货 10*pcs@12", "2202 C 120"});
-  const Json& line = ShowJson("2026/1/记/1")["_Entries"][0];
+  const Json line = ShowJson("2026/1/记/1")["_Entries"][0];
   EXPECT_EQ(line["FExplanation"].text, "进货");
   EXPECT_EQ(line["FMeasureUnitID"].number, 1);
   EXPECT_EQ(line["FQuantity"].number, 10);
@@ -342,10 +342,10 @@ TEST_F(VoucherTest, LinesWithQuantitiesAreEnteredAndMakeTemplates) {
   const CliResult open =
       Run({"vouchers", "new", "--template", "进货2", "--date", "2026-01-21", "--amount", "1=60", "--amount", "2=60"});
   ASSERT_EQ(open.status, 0) << open.err;
-  const Json& same = ShowJson("2026/1/记/2")["_Entries"][0];
+  const Json same = ShowJson("2026/1/记/2")["_Entries"][0];
   EXPECT_EQ(same["FMeasureUnitID"].number, 1);
   EXPECT_EQ(same["FQuantity"].number, 10);
-  const Json& priced = ShowJson("2026/1/记/3")["_Entries"][0];
+  const Json priced = ShowJson("2026/1/记/3")["_Entries"][0];
   EXPECT_EQ(priced["FMeasureUnitID"].number, 1);
   EXPECT_EQ(priced["FQuantity"].number, 0);
   EXPECT_EQ(priced["FUnitPrice"].number, 12);
