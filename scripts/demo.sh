@@ -153,6 +153,11 @@ run acnts destroy A001 || echo "(exit status $?)"
 step "The interest A001 has earned by the end of January (1.5% a year)"
 run interest --to "$year-01-31"
 
+step "Carry January's profit and loss forward to 4103 本年利润 (结转本期损益)"
+run --user wang carry-forward --period 1
+run --user li vouchers check 13
+run --user li vouchers post 13
+
 step "Close January, and verify the whole ledger"
 run --user li close
 run check
