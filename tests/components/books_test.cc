@@ -1,6 +1,10 @@
 // The books read from posted vouchers: the trial balance, closing periods
 // and years, and the ledger check.
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <set>
 
 #include "store/errors.h"
 #include "suite/books/balances.h"
@@ -95,17 +99,102 @@ class CarryForwardTest : public BooksTest {
                        "FNumber = '") + number + "') WHERE FProfileID = '" + key + "'");
     }
   }
-  CarryForward Carry(int32_t period, bool year_end = false) {
+  CarryForward Carry(int32_t period, bool year_end = false, int32_t year = 2026) {
     std::unique_ptr<store::Connection> ledger = OpenLedger();
     store::Transaction transaction(*ledger);
     const data::WriteContext alice{"alice", "PC", ""};
-    CarryForward result = year_end ? books::CarryEarnings(*ledger, 2026, "", true, alice)
-                                   : books::CarryProfitAndLoss(*ledger, 2026, period, "", true, alice);
+    CarryForward result = year_end ? books::CarryEarnings(*ledger, year, "", true, alice)
+                                   : books::CarryProfitAndLoss(*ledger, year, period, "", true, alice);
     transaction.Commit();
     return result;
   }
   std::string CloseRefusal() { return ErrorInfoOf([&] { Close(); }).description; }
 };
+
+// Random sequences of what a year of books goes through: vouchers saved,
+// posted and unposted, new sub-accounts under accounts in use, carry-
+// forwards and closes. After every step the ledger check finds nothing;
+// a step the ledger refuses changes nothing it can see. QXCGL_CHART_STEPS
+// sets the steps (150), QXCGL_CHART_SEED the seed (printed; random by
+// default).
+TEST_F(CarryForwardTest, RandomBooksStaySoundStepByStep) {
+  const char* steps_text = std::getenv("QXCGL_CHART_STEPS");
+  const char* seed_text = std::getenv("QXCGL_CHART_SEED");
+  const int steps = steps_text != nullptr ? std::atoi(steps_text) : 150;
+  const uint32_t seed = seed_text != nullptr ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10))
+                                             : std::random_device{}();
+  SCOPED_TRACE("QXCGL_CHART_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
+  auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+  // The values of the first column `sql` selects, as text.
+  auto texts = [&](const std::string& sql) {
+    std::vector<std::string> values;
+    std::unique_ptr<store::Connection> ledger = OpenLedger();
+    auto rows = ledger->Prepare(sql);
+    while (rows->Step()) values.push_back(CStr(rows->Column(0)));
+    return values;
+  };
+  // The accounts that sub-accounts grow under.
+  const std::vector<std::string> grown = {"1001", "1002", "220201", "4001", "6001", "6602"};
+
+  for (int step = 0; step < steps; ++step) {
+    const books::CurrentPeriod now = books::ReadCurrentPeriod(*OpenLedger());
+    const std::string period_vouchers = "SELECT FVoucherID FROM t_Voucher WHERE FDeleted = 0 AND FYear = " +
+                                        std::to_string(now.year) + " AND FPeriod = " + std::to_string(now.period);
+    std::string what;
+    const ErrorInfo error = ErrorInfoOf([&] {
+      switch (pick(7)) {
+        case 0:
+        case 1: {
+          const std::vector<std::string> leaves = texts(
+              "SELECT FNumber FROM t_Account WHERE FDetail = 1 AND FNumber NOT IN ('4103', '410415') ORDER BY 1");
+          const std::string debit = leaves[pick(leaves.size())], credit = leaves[pick(leaves.size())];
+          char day[16];
+          std::snprintf(day, sizeof day, "%d-%02d-15", now.year, now.period);
+          what = "voucher " + debit + "/" + credit + " on " + day;
+          Transfer(day, debit.c_str(), credit.c_str(), Currency{static_cast<int64_t>(pick(100000) + 1) * 100});
+          break;
+        }
+        case 2:
+          what = "post";
+          for (const std::string& open : texts(period_vouchers + " AND FPosted = 0")) Post(std::stoi(open));
+          break;
+        case 3: {
+          const std::vector<std::string> posted = texts(period_vouchers + " AND FPosted = 1");
+          if (posted.empty()) return;
+          what = "unpost";
+          Work("UnPost", std::stoi(posted[pick(posted.size())]));
+          break;
+        }
+        case 4: {
+          const std::string& root = grown[pick(grown.size())];
+          const std::vector<std::string> tree =
+              texts("SELECT FNumber FROM t_Account WHERE FNumber LIKE '" + root + "%' AND length(FNumber) < 10");
+          const std::string number = tree[pick(tree.size())] + "0" + std::to_string(pick(9) + 1);
+          what = "account " + number;
+          AddAccount(Record({{"FNumber", Variant(number)}, {"FName", Variant("科目" + number)}}));
+          break;
+        }
+        case 5:
+          what = "carry forward";
+          Carry(now.period, false, now.year);
+          break;
+        default:
+          what = "close";
+          if (now.period == 12) {
+            Carry(12, false, now.year);
+            Carry(12, true, now.year);
+          }
+          Close();
+          break;
+      }
+    });
+    const std::set<int32_t> refusals = {0, store::kRuleBroken, store::kDuplicateValue, err::kInvalidCall};
+    ASSERT_EQ(refusals.count(error.number), 1u)
+        << "step " << step << " (" << what << "): " << error.description;
+    ASSERT_EQ(Faults(), std::vector<std::string>{}) << "after step " << step << " (" << what << ")";
+  }
+}
 
 TEST_F(CarryForwardTest, ThePeriodsProfitAndLossGoToTheEarningsAccount) {
   Post(Sale("2026-01-10", 100));
