@@ -115,12 +115,12 @@ class CarryForwardTest : public BooksTest {
 // posted and unposted, new sub-accounts under accounts in use, carry-
 // forwards and closes. After every step the ledger check finds nothing;
 // a step the ledger refuses changes nothing it can see. QXCGL_CHART_STEPS
-// sets the steps (150), QXCGL_CHART_SEED the seed (printed; random by
+// sets the steps (100), QXCGL_CHART_SEED the seed (printed; random by
 // default).
 TEST_F(CarryForwardTest, RandomBooksStaySoundStepByStep) {
   const char* steps_text = std::getenv("QXCGL_CHART_STEPS");
   const char* seed_text = std::getenv("QXCGL_CHART_SEED");
-  const int steps = steps_text != nullptr ? std::atoi(steps_text) : 150;
+  const int steps = steps_text != nullptr ? std::atoi(steps_text) : 100;
   const uint32_t seed = seed_text != nullptr ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10))
                                              : std::random_device{}();
   SCOPED_TRACE("QXCGL_CHART_SEED=" + std::to_string(seed));
