@@ -113,10 +113,10 @@ class CarryForwardTest : public BooksTest {
 
 // Random sequences of what a year of books goes through: vouchers saved,
 // posted and unposted, new sub-accounts under accounts in use, carry-
-// forwards and closes. After every step the ledger check finds nothing;
-// a step the ledger refuses changes nothing it can see. QXCGL_CHART_STEPS
-// sets the steps (100), QXCGL_CHART_SEED the seed (printed; random by
-// default).
+// forwards and closes. After every step the ledger check finds nothing,
+// whether the ledger took the step or refused it. QXCGL_CHART_STEPS sets
+// the steps (100), QXCGL_CHART_SEED the seed (random by default; a failure
+// prints it).
 TEST_F(CarryForwardTest, RandomBooksStaySoundStepByStep) {
   const char* steps_text = std::getenv("QXCGL_CHART_STEPS");
   const char* seed_text = std::getenv("QXCGL_CHART_SEED");
