@@ -14,7 +14,11 @@ VoucherLedger::VoucherLedger() : dir_("qxcgl-vbench"), path_(dir_.File("bench.db
   LoginToLedger(path_, "bench");
 
   RawLedger raw(path_);
-  sqlite3_stmt* stmt = raw.Statement("SELECT FAccountID FROM t_Account WHERE FDetail = 1 ORDER BY FAccountID LIMIT 4");
+  // Detail accounts in the base currency, which lines without a currency
+  // are in.
+  sqlite3_stmt* stmt = raw.Statement(
+      "SELECT a.FAccountID FROM t_Account a JOIN t_Currency c ON c.FCurrencyID = a.FCurrencyID "
+      "WHERE a.FDetail = 1 AND c.FIsBase = 1 ORDER BY a.FAccountID LIMIT 4");
   while (sqlite3_step(stmt) == SQLITE_ROW) accounts_.push_back(sqlite3_column_int(stmt, 0));
   if (accounts_.size() != 4) throw std::runtime_error("the sample chart has fewer than four detail accounts");
 }

@@ -59,10 +59,12 @@ std::optional<store::PgLocation> Server() {
 
 std::string DatabaseName(int n) { return "qxcgl_bench_" + std::to_string(::getpid()) + "_" + std::to_string(n); }
 
-// The four detail accounts the lines go to.
+// The four detail accounts the lines go to, in the base currency, which
+// lines without a currency are in.
 std::vector<int32_t> LineAccounts(store::Connection& ledger) {
-  std::unique_ptr<store::Statement> stmt =
-      ledger.Prepare("SELECT FAccountID FROM t_Account WHERE FDetail = 1 ORDER BY FAccountID LIMIT 4");
+  std::unique_ptr<store::Statement> stmt = ledger.Prepare(
+      "SELECT a.FAccountID FROM t_Account a JOIN t_Currency c ON c.FCurrencyID = a.FCurrencyID "
+      "WHERE a.FDetail = 1 AND c.FIsBase = 1 ORDER BY a.FAccountID LIMIT 4");
   std::vector<int32_t> accounts;
   while (stmt->Step()) accounts.push_back(CLng(stmt->Column(0)));
   if (accounts.size() != 4) throw std::runtime_error("the sample chart has fewer than four detail accounts");
