@@ -86,7 +86,7 @@ BalanceRows::BalanceRows(store::Connection& ledger, const std::set<BalanceKey>& 
   }
 }
 
-void BalanceRows::RequireInRange(const BalanceMap& after, const std::string& refused) const {
+void BalanceRows::RequireInRange(const BalanceMap& after, const std::function<std::string()>& refused) const {
   // What the change adds to the sums of each year's account tree.
   std::map<std::pair<int32_t, int32_t>, TreeSums> changes;
   for (const auto& [key, before] : stored_) {
@@ -120,7 +120,7 @@ void BalanceRows::RequireInRange(const BalanceMap& after, const std::string& ref
     account->Bind(1, Variant(tree.second));
     const std::string name = account->Step() ? CStr(account->Column(0)) + " " + CStr(account->Column(1))
                                              : std::to_string(tree.second);
-    Raise(err::kOverflow, refused + ": in " + std::to_string(tree.first) + ", the " + currency + "amounts of " +
+    Raise(err::kOverflow, refused() + ": in " + std::to_string(tree.first) + ", the " + currency + "amounts of " +
                               name + " and the accounts under it would add up to more than the largest amount, " +
                               AmountText(kLargestAmount));
   }
@@ -177,8 +177,9 @@ void PostAmounts(store::Connection& ledger, int32_t id, int sign) {
     amounts.debit_for += add.debit_for;
     amounts.credit_for += add.credit_for;
   }
-  const VoucherState state = ReadVoucherState(ledger, id);
-  rows.RequireInRange(after, "voucher " + state.key + (sign > 0 ? " cannot be posted" : " cannot be unposted"));
+  rows.RequireInRange(after, [&] {
+    return "voucher " + ReadVoucherState(ledger, id).key + (sign > 0 ? " cannot be posted" : " cannot be unposted");
+  });
   rows.Store(after);
 }
 

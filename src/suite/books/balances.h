@@ -15,6 +15,7 @@
 #define QXCGL_SUITE_BOOKS_BALANCES_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -59,11 +60,11 @@ class BalanceRows {
 
   const BalanceMap& stored() const { return stored_; }
 
-  // Raises err::kOverflow, after `refused` ("voucher 2026/1/记/2 cannot be
-  // posted"), naming the account tree, the year and the largest amount,
-  // unless the rows of the keys, given the amounts `after` (none for a key
-  // it lacks), keep the rule above.
-  void RequireInRange(const BalanceMap& after, const std::string& refused) const;
+  // Raises err::kOverflow, after what `refused` gives ("voucher 2026/1/记/2
+  // cannot be posted"), naming the account tree, the year and the largest
+  // amount, unless the rows of the keys, given the amounts `after` (none
+  // for a key it lacks), keep the rule above.
+  void RequireInRange(const BalanceMap& after, const std::function<std::string()>& refused) const;
 
   // Stores `after` for every key; a key it lacks loses its row. Call
   // RequireInRange first.

@@ -83,7 +83,7 @@ void CarryBalances(store::Connection& ledger, int32_t year) {
   while (openings->Step()) keys.insert({year + 1, 0, CLng(openings->Column(0)), CLng(openings->Column(1))});
 
   const BalanceRows opening_rows(ledger, keys);
-  opening_rows.RequireInRange(carried, std::to_string(year) + " cannot be closed");
+  opening_rows.RequireInRange(carried, [year] { return std::to_string(year) + " cannot be closed"; });
   opening_rows.Store(carried);
 }
 
