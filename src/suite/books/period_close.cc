@@ -93,7 +93,7 @@ PeriodClose CloseCurrentPeriod(store::Connection& ledger, const data::WriteConte
   data::LedgerUserId(ledger, caller.user);
   // Decided on the period as no write into it can change any more: the
   // writes under way finish first, and those that follow find it closed.
-  HoldCurrentPeriod(ledger, store::KeyHold::kExclusive);
+  data::HoldPeriods(ledger, store::KeyHold::kExclusive);
   const CurrentPeriod current = ReadCurrentPeriod(ledger);
   PeriodClose result{false, current.year, current.period, UnpostedVouchers(ledger, current.year, current.period)};
   if (!result.unposted.empty()) return result;

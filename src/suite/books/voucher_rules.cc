@@ -185,12 +185,8 @@ CurrentPeriod ReadCurrentPeriod(store::Connection& connection) {
           WholeOr(data::ProfileValue(connection, "GL", "CurrentPeriod"), 1)};
 }
 
-void HoldCurrentPeriod(store::Connection& connection, store::KeyHold hold) {
-  store::HoldKey(connection, "current period", hold);
-}
-
 void RequireOpenPeriod(store::Connection& connection, int32_t year, int32_t period, const std::string& doing) {
-  HoldCurrentPeriod(connection, store::KeyHold::kShared);
+  data::HoldPeriods(connection, store::KeyHold::kShared);
   const CurrentPeriod current = ReadCurrentPeriod(connection);
   if (year < current.year || (year == current.year && period < current.period)) {
     Raise(store::kRuleBroken, "cannot " + doing + ": period " + std::to_string(year) + "/" +
@@ -233,7 +229,7 @@ VoucherState ReadVoucherState(store::Connection& connection, int32_t id) {
 }
 
 VoucherState LockVoucherState(store::Connection& connection, int32_t id) {
-  HoldCurrentPeriod(connection, store::KeyHold::kShared);
+  data::HoldPeriods(connection, store::KeyHold::kShared);
   return VoucherStateOf(connection, store::LockingRows(connection, std::string(kVoucherState)), id);
 }
 

@@ -70,21 +70,13 @@ VoucherState ReadVoucherState(store::Connection& connection, int32_t id);
 
 // ReadVoucherState for a write that the state decides: the voucher stays
 // as read until the transaction ends (a concurrent writer of it waits, and
-// then decides on what this one left), and so does the current period
-// (HoldCurrentPeriod, shared). REQUIRES: inside a write transaction.
+// then decides on what this one left), and so do the periods
+// (data::HoldPeriods, shared). REQUIRES: inside a write transaction.
 VoucherState LockVoucherState(store::Connection& connection, int32_t id);
-
-// Holds the profile's current period as it is until the transaction ends.
-// Every write into a period holds it shared, so that many go on at once;
-// closing a period holds it exclusively, so that no write decides on a
-// period that is being closed, nor a close on a period still being
-// written. Held before any voucher row is locked, so that the two kinds of
-// wait never cross. REQUIRES: inside a write transaction.
-void HoldCurrentPeriod(store::Connection& connection, store::KeyHold hold);
 
 // Raises store::kRuleBroken when period `period` of `year` lies before the
 // profile's current period (it is closed); `doing` says what was refused.
-// Holds the current period shared (HoldCurrentPeriod).
+// Holds the periods shared (data::HoldPeriods).
 // REQUIRES: inside a write transaction.
 void RequireOpenPeriod(store::Connection& connection, int32_t year, int32_t period, const std::string& doing);
 

@@ -186,8 +186,11 @@ Period PeriodHolding(store::Connection& ledger, Date d) {
   return PeriodOfRow(*row);
 }
 
+void HoldPeriods(store::Connection& ledger, store::KeyHold hold) { store::HoldKey(ledger, "periods", hold); }
+
 void DefinePeriods(store::Connection& ledger, int32_t year, const std::vector<Date>& starts, Date last_end,
                    const WriteContext& context) {
+  HoldPeriods(ledger, store::KeyHold::kExclusive);
   if (year < 1900 || year > 9998) {
     Raise(err::kInvalidCall, "the year must lie between 1900 and 9998, not " + std::to_string(year));
   }

@@ -25,6 +25,15 @@ Period FindPeriod(store::Connection& ledger, int32_t year, int32_t period);
 // period does.
 Period PeriodHolding(store::Connection& ledger, Date d);
 
+// Holds the ledger's periods as they are (the calendar, and which period
+// is the current one) until the transaction ends. Every write into a
+// period holds them shared, so that many go on at once; closing a period
+// and changing the calendar hold them exclusively, so that no write
+// decides on a period that is changing, nor a change on a period still
+// being written. Held before any voucher row is locked, so that the two
+// kinds of wait never cross. REQUIRES: inside a write transaction.
+void HoldPeriods(store::Connection& ledger, store::KeyHold hold);
+
 // Replaces the periods of `year` as qxcgl::SetPeriods describes, with audit
 // rows for `context`. REQUIRES: inside a store::Transaction of `ledger`.
 void DefinePeriods(store::Connection& ledger, int32_t year, const std::vector<Date>& starts, Date last_end,

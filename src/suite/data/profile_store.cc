@@ -12,6 +12,7 @@
 #include "qxcgl/error.h"
 #include "store/errors.h"
 #include "suite/data/ledger_schema.h"
+#include "suite/data/period_calendar.h"
 
 namespace qxcgl::data {
 namespace {
@@ -45,7 +46,7 @@ const RuleGroup kRules[] = {
     {ValueRule::kCurrentPeriod, "GL", {"CurrentPeriod"}},
     {ValueRule::kPeriodCount, "GL", {"PeriodCount"}},
     {ValueRule::kSwitch, "GL", {"PeriodByMonth", "Closed", "CheckBeforePost", "ExplanationEachEntry", "AllowSelfCheck"}},
-    {ValueRule::kWhole, "GL", {"EarnAccount", "EarnAssignAccount"}},
+    {ValueRule::kWhole, "GL", {"EarnAccount", "EarnAssignAccount", "UndistributedProfitAccount"}},
     {ValueRule::kRate, "SC", {"SCIntTaxRate"}},
     {ValueRule::kSmallWhole,
      "SC",
@@ -205,6 +206,11 @@ void WriteProfile(store::Connection& ledger, std::string_view category, std::str
   const std::string known = KnownCategory(category);
   if (profile_id.empty()) Raise(err::kInvalidCall, "a profile of category " + known + " needs an ID");
   if (const std::optional<ValueRule> rule = RuleOf(known, profile_id)) {
+    // Which periods there are and which is current change only while no
+    // write into a period goes on.
+    if (*rule == ValueRule::kYear || *rule == ValueRule::kCurrentPeriod || *rule == ValueRule::kPeriodCount) {
+      HoldPeriods(ledger, store::KeyHold::kExclusive);
+    }
     const std::string accepted = Refusal(ledger, *rule, value);
     if (!accepted.empty()) {
       Raise(store::kRuleBroken, "the profile " + known + "/" + std::string(profile_id) + " takes " + accepted +
