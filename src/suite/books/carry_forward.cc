@@ -11,7 +11,7 @@
 #include "store/errors.h"
 #include "store/rows.h"
 #include "suite/books/balances.h"
-#include "suite/books/voucher_kinds.h"
+#include "suite/books/made_vouchers.h"
 #include "suite/books/voucher_rules.h"
 #include "suite/books/voucher_values.h"
 #include "suite/books/voucher_workflow.h"
@@ -94,28 +94,12 @@ std::map<HeldKey, Held> ProfitAndLossBalances(store::Connection& ledger, int32_t
   return balances;
 }
 
-DictionaryPtr Line(int32_t account, int32_t dc, Currency amount, const char* explanation) {
-  DictionaryPtr line = Dictionary::New();
-  line->SetItem("FAccountID", Variant(account));
-  line->SetItem("FDC", Variant(dc));
-  line->SetItem("FAmount", Variant(amount));
-  line->SetItem("FExplanation", Variant(explanation));
-  return line;
-}
-
 // Saves (and with `post` posts) a voucher of the lines dated the last day
 // of the period, in the group named `group` (the default group when "").
 CarryForward SaveCarry(store::Connection& ledger, const Period& period, const std::string& group,
                        const std::vector<DictionaryPtr>& lines, const char* explanation, bool post,
                        Currency profit, const data::WriteContext& caller) {
-  DictionaryPtr voucher = Dictionary::New();
-  voucher->SetItem("FDate", Variant(period.end));
-  voucher->SetItem("FExplanation", Variant(explanation));
-  if (!group.empty()) voucher->SetItem("FGroup", Variant(group));
-  VectorPtr entries = Vector::New(1);
-  for (const DictionaryPtr& line : lines) entries->Add(Variant(line));
-  voucher->SetObject("_Entries", entries);
-  const int32_t id = data::CreateRecord(ledger, VoucherKind(), *voucher, caller);
+  const int32_t id = SaveMadeVoucher(ledger, period.end, explanation, group, lines, caller);
   if (post) PostVoucher(ledger, id, caller);
   return {true, period.year, period.period, ReadVoucherState(ledger, id).key, static_cast<int32_t>(lines.size()),
           post, profit};
@@ -166,7 +150,7 @@ CarryForward CarryProfitAndLoss(store::Connection& ledger, int32_t year, int32_t
     // The line that takes the balance out: on the other side.
     const bool debit_balance = held.base.scaled > 0;
     const Currency size{debit_balance ? held.base.scaled : -held.base.scaled};
-    DictionaryPtr line = Line(key.account, debit_balance ? 0 : 1, size, kPeriodExplanation);
+    DictionaryPtr line = MadeLine(key.account, debit_balance ? 0 : 1, size, kPeriodExplanation);
     line->SetItem("FCurrencyID", Variant(key.currency));
     const Currency foreign{held.foreign.scaled < 0 ? -held.foreign.scaled : held.foreign.scaled};
     line->SetItem("FAmountFor", Variant(foreign));
@@ -186,8 +170,8 @@ CarryForward CarryProfitAndLoss(store::Connection& ledger, int32_t year, int32_t
     total = AddAmounts(total, size, "the profit and loss to carry forward");
   }
   if (lines.empty()) return {false, year, period, "", 0, false, Currency{}};
-  if (income.scaled != 0) lines.push_back(Line(earnings.id, 0, income, kPeriodExplanation));
-  if (expense.scaled != 0) lines.push_back(Line(earnings.id, 1, expense, kPeriodExplanation));
+  if (income.scaled != 0) lines.push_back(MadeLine(earnings.id, 0, income, kPeriodExplanation));
+  if (expense.scaled != 0) lines.push_back(MadeLine(earnings.id, 1, expense, kPeriodExplanation));
   const Currency profit = AddAmounts(income, Currency{-expense.scaled}, "the profit of the period");
   return SaveCarry(ledger, data::FindPeriod(ledger, year, period), group, lines, kPeriodExplanation, post, profit,
                    caller);
@@ -213,8 +197,8 @@ CarryForward CarryEarnings(store::Connection& ledger, int32_t year, const std::s
   // A profit is a credit balance: it leaves the earnings account by a debit.
   const bool profit = balance.scaled < 0;
   const Currency size{profit ? -balance.scaled : balance.scaled};
-  const std::vector<DictionaryPtr> lines = {Line(earnings.id, profit ? 1 : 0, size, kYearExplanation),
-                                            Line(undistributed.id, profit ? 0 : 1, size, kYearExplanation)};
+  const std::vector<DictionaryPtr> lines = {MadeLine(earnings.id, profit ? 1 : 0, size, kYearExplanation),
+                                            MadeLine(undistributed.id, profit ? 0 : 1, size, kYearExplanation)};
   return SaveCarry(ledger, last, group, lines, kYearExplanation, post, Currency{-balance.scaled}, caller);
 }
 

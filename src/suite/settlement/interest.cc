@@ -10,11 +10,10 @@
 #include "qxcgl/convert.h"
 #include "qxcgl/dictionary.h"
 #include "qxcgl/error.h"
-#include "qxcgl/vector.h"
 #include "store/errors.h"
 #include "store/filter.h"
 #include "suite/books/balances.h"
-#include "suite/books/voucher_kinds.h"
+#include "suite/books/made_vouchers.h"
 #include "suite/books/voucher_rules.h"
 #include "suite/data/period_calendar.h"
 #include "suite/data/profile_store.h"
@@ -306,15 +305,6 @@ int32_t TaxAccount(store::Connection& ledger, const std::string& acnt) {
   return id;
 }
 
-DictionaryPtr VoucherLine(int32_t account, int32_t dc, Currency amount, const std::string& explanation) {
-  DictionaryPtr line = Dictionary::New();
-  line->SetItem("FAccountID", Variant(account));
-  line->SetItem("FDC", Variant(dc));
-  line->SetItem("FAmount", Variant(amount));
-  line->SetItem("FExplanation", Variant(explanation));
-  return line;
-}
-
 // The voucher lines that book one account's interest; none when nothing
 // is due.
 std::vector<DictionaryPtr> BookingLines(store::Connection& ledger, const Acnt& acnt, int64_t to) {
@@ -324,10 +314,10 @@ std::vector<DictionaryPtr> BookingLines(store::Connection& ledger, const Acnt& a
   const std::string explanation = "结息 " + line.acnt + " " + DayText(acnt.from) + "至" + DayText(to - 1);
   if (line.interest.scaled != 0) {
     RequireDetailAccount(ledger, acnt.interest_account, line.acnt, "interest account (FIntAcctID)");
-    lines.push_back(VoucherLine(acnt.interest_account, 1, line.interest, explanation));
+    lines.push_back(books::MadeLine(acnt.interest_account, 1, line.interest, explanation));
     const Currency net{line.interest.scaled - line.tax.scaled};
-    if (net.scaled != 0) lines.push_back(VoucherLine(acnt.account_id, 0, net, explanation));
-    if (line.tax.scaled != 0) lines.push_back(VoucherLine(TaxAccount(ledger, line.acnt), 0, line.tax, explanation));
+    if (net.scaled != 0) lines.push_back(books::MadeLine(acnt.account_id, 0, net, explanation));
+    if (line.tax.scaled != 0) lines.push_back(books::MadeLine(TaxAccount(ledger, line.acnt), 0, line.tax, explanation));
   }
   if (line.overdraft_interest.scaled != 0) {
     const bool own = acnt.overdraft_account != 0;
@@ -335,8 +325,8 @@ std::vector<DictionaryPtr> BookingLines(store::Connection& ledger, const Acnt& a
     RequireDetailAccount(ledger, credit, line.acnt,
                          own ? "overdraft interest account (FODAcctID)"
                              : "overdraft interest account (FODAcctID) nor interest account (FIntAcctID)");
-    lines.push_back(VoucherLine(acnt.account_id, 1, line.overdraft_interest, explanation));
-    lines.push_back(VoucherLine(credit, 0, line.overdraft_interest, explanation));
+    lines.push_back(books::MadeLine(acnt.account_id, 1, line.overdraft_interest, explanation));
+    lines.push_back(books::MadeLine(credit, 0, line.overdraft_interest, explanation));
   }
   return lines;
 }
@@ -344,13 +334,7 @@ std::vector<DictionaryPtr> BookingLines(store::Connection& ledger, const Acnt& a
 // Saves a voucher dated `to` with the lines in the default group; its key.
 std::string SaveVoucher(store::Connection& ledger, int64_t to, const std::vector<DictionaryPtr>& lines,
                         const data::WriteContext& caller) {
-  DictionaryPtr voucher = Dictionary::New();
-  voucher->SetItem("FDate", Variant(DateOf(to)));
-  voucher->SetItem("FExplanation", Variant("结息至" + DayText(to - 1)));
-  VectorPtr entries = Vector::New(1);
-  for (const DictionaryPtr& line : lines) entries->Add(Variant(line));
-  voucher->SetObject("_Entries", entries);
-  const int32_t id = data::CreateRecord(ledger, books::VoucherKind(), *voucher, caller);
+  const int32_t id = books::SaveMadeVoucher(ledger, DateOf(to), "结息至" + DayText(to - 1), "", lines, caller);
   return books::ReadVoucherState(ledger, id).key;
 }
 
