@@ -138,9 +138,9 @@ std::shared_ptr<Voucher> BuildVoucher(VoucherSet& set, const VoucherDraft& draft
 DraftFields StoredFields(const BagObject& source, voucher_csv::Column first, voucher_csv::Column end) {
   DraftFields fields;
   for (size_t c = first; c < end; ++c) {
-    const voucher_csv::ColumnSpec& spec = voucher_csv::kColumns[c];
-    if (spec.member == nullptr) continue;
-    Variant value = source.get_Properties()->GetValue(spec.key, Variant());
+    const voucher_csv::ColumnSpec& column_spec = voucher_csv::kColumns[c];
+    if (column_spec.member == nullptr) continue;
+    Variant value = source.get_Properties()->GetValue(column_spec.key, Variant());
     if (!value.IsEmptyOrNull()) fields[static_cast<voucher_csv::Column>(c)] = std::move(value);
   }
   return fields;

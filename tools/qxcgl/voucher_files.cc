@@ -120,18 +120,18 @@ DraftFields FieldsOf(const CsvRow& row, Column first, Column end) {
   DraftFields fields;
   for (size_t c = first; c < end; ++c) {
     const Column column = static_cast<Column>(c);
-    const ColumnSpec& spec = kColumns[column];
+    const ColumnSpec& column_spec = kColumns[column];
     const std::string text = row[column];
-    if (spec.member == nullptr || text.empty()) continue;
-    switch (spec.shape) {
+    if (column_spec.member == nullptr || text.empty()) continue;
+    switch (column_spec.shape) {
       case Shape::kWhole:
-        fields[column] = Variant(WholeAt(row.line(), spec.name, text));
+        fields[column] = Variant(WholeAt(row.line(), column_spec.name, text));
         break;
       case Shape::kDecimal:
-        fields[column] = Variant(DecimalAt(row.line(), spec.name, text));
+        fields[column] = Variant(DecimalAt(row.line(), column_spec.name, text));
         break;
       case Shape::kDay:
-        fields[column] = Variant(DayAt(row.line(), spec.name, text));
+        fields[column] = Variant(DayAt(row.line(), column_spec.name, text));
         break;
       case Shape::kCode:
       case Shape::kText:
@@ -237,24 +237,24 @@ DraftFields JsonFields(const JsonValue& object, Column first, Column end) {
   DraftFields fields;
   for (size_t c = first; c < end; ++c) {
     const Column column = static_cast<Column>(c);
-    const ColumnSpec& spec = kColumns[column];
-    const JsonValue* v = spec.member == nullptr ? nullptr : Member(object, spec.key);
+    const ColumnSpec& column_spec = kColumns[column];
+    const JsonValue* v = column_spec.member == nullptr ? nullptr : Member(object, column_spec.key);
     if (v == nullptr) continue;
     Variant value;
-    switch (spec.shape) {
+    switch (column_spec.shape) {
       case Shape::kWhole:
-        value = Variant(WholeMember(object, spec.key));
+        value = Variant(WholeMember(object, column_spec.key));
         break;
       case Shape::kDecimal:
-        value = Variant(*DoubleMember(object, spec.key));
+        value = Variant(*DoubleMember(object, column_spec.key));
         break;
       case Shape::kDay:
-        value = Variant(JsonDay(*v, spec.key));
+        value = Variant(JsonDay(*v, column_spec.key));
         break;
       case Shape::kCode:
       case Shape::kText:
       case Shape::kAmount:
-        value = Variant(TextMember(object, spec.key));
+        value = Variant(TextMember(object, column_spec.key));
         break;
     }
     fields[column] = std::move(value);
