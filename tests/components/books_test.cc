@@ -217,6 +217,27 @@ TEST_F(CarryForwardTest, ThePeriodsProfitAndLossGoToTheEarningsAccount) {
   EXPECT_TRUE(Faults().empty());
 }
 
+TEST_F(CarryForwardTest, AForeignBalanceIsCarriedInItsCurrencyAtTheRateItComesTo) {
+  Exec("INSERT INTO t_Currency (FCurrencyID, FNumber, FName, FExchangeRate, FOperator) VALUES "
+       "(9, 'JPY', '日元', 20, '/')");
+  AddAccount(Record({{"FNumber", Variant("6052")}, {"FName", Variant("日元收入")}, {"FCurrencyID", Variant(9)}}));
+  DictionaryPtr sale = Voucher("2026-01-10", {{"1001", 'D', 12.5}, {"6052", 'C', 12.5}});
+  DictionaryPtr yen = ObjectAs<Dictionary>(ObjectAs<Vector>(sale->Item("_Entries"))->Item(2));
+  yen->SetItem("FCurrencyID", Variant(9));
+  yen->SetItem("FAmountFor", Variant(CCur(Variant(250))));
+  yen->SetItem("FExchangeRate", Variant(20.0));
+  Post(Create(sale));
+
+  const CarryForward carried = Carry(1);
+  EXPECT_EQ(carried.profit, CCur(Variant(12.5)));
+  const DictionaryPtr line = ObjectAs<Dictionary>(ObjectAs<Vector>(Detail(2)->Item("_Entries"))->Item(1));
+  EXPECT_EQ(line->Item("FCurrencyID"), Variant(9));
+  EXPECT_EQ(line->Item("FAmountFor"), Variant(CCur(Variant(250))));
+  EXPECT_EQ(Trial(2026, 1), (std::vector<std::string>{"1001 0 12.5 0 12.5", "4103 0 0 12.5 -12.5",
+                                                      "6052 0 12.5 12.5 0"}));
+  EXPECT_TRUE(Faults().empty());
+}
+
 TEST_F(CarryForwardTest, AYearClosesOnceItsProfitIsCarriedAndOpensWithoutIt) {
   Exec("UPDATE t_Profile SET FValue = '12' WHERE FProfileID = 'CurrentPeriod'");
   Post(Sale("2026-12-30", 40));

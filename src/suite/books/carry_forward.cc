@@ -18,7 +18,7 @@
 #include "suite/data/ledger_users.h"
 #include "suite/data/period_calendar.h"
 #include "suite/data/profile_store.h"
-#include "suite/data/record_io.h"
+#include "suite/data/record_checks.h"
 
 namespace qxcgl::books {
 namespace {
@@ -154,8 +154,13 @@ CarryForward CarryProfitAndLoss(store::Connection& ledger, int32_t year, int32_t
     line->SetItem("FCurrencyID", Variant(key.currency));
     const Currency foreign{held.foreign.scaled < 0 ? -held.foreign.scaled : held.foreign.scaled};
     line->SetItem("FAmountFor", Variant(foreign));
-    if (foreign.scaled != 0) {
-      line->SetItem("FExchangeRate", Variant(static_cast<double>(size.scaled) / static_cast<double>(foreign.scaled)));
+    if (foreign.scaled != 0 && size.scaled != 0) {
+      // The rate at which the foreign balance comes to the base one, as
+      // the currency's operator applies it.
+      const double base_per_foreign = static_cast<double>(size.scaled) / static_cast<double>(foreign.scaled);
+      const bool divides = CStr(data::FirstValue(ledger, "SELECT FOperator FROM t_Currency WHERE FCurrencyID = ?1",
+                                                 key.currency)) == "/";
+      line->SetItem("FExchangeRate", Variant(divides ? 1 / base_per_foreign : base_per_foreign));
     }
     VectorPtr details = Vector::New(1);
     for (const auto& [item_class, item] : key.items) {
