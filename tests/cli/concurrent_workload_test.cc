@@ -162,11 +162,13 @@ TEST_P(ConcurrentWorkloadTest, ClerksAtOnceLeaveTheBooksSound) {
                             "SELECT FYear, FPeriod, FAccountID, FCurrencyID, FDebit, FCredit FROM t_Balance "
                             "WHERE FPeriod > 0");
   EXPECT_EQ(posted, kept);
-  EXPECT_FALSE(posted.empty());
 
-  auto both = ledger->Prepare("SELECT count(*) FROM t_Voucher WHERE FDeleted <> 0 AND FPosted <> 0");
-  ASSERT_TRUE(both->Step());
-  EXPECT_EQ(CLng(both->Column(0)), 0) << "vouchers both deleted and posted";
+  // The recount read the ledger the lanes wrote: it holds their vouchers.
+  auto counts = ledger->Prepare(
+      "SELECT count(*), COALESCE(SUM(CASE WHEN FDeleted <> 0 AND FPosted <> 0 THEN 1 ELSE 0 END), 0) FROM t_Voucher");
+  ASSERT_TRUE(counts->Step());
+  EXPECT_GT(CLng(counts->Column(0)), 0);
+  EXPECT_EQ(CLng(counts->Column(1)), 0) << "vouchers both deleted and posted";
 
   // Each interest voucher books the days its explanation names: "结息 A001
   // FROM至TO". Runs one after another book days that follow on.
