@@ -100,7 +100,8 @@ class AccountRules final : public KindRules {
   void AfterWrite(store::Connection& connection, const WriteEvent& event) const override {
     RebuildTree(connection, AccountTree(), 0, {event.old_number, event.new_number});
     if (event.operation == Operation::kDelete) return;
-    TakeOverParent(connection, event.id);
+    // Only a new number can make the account another's first sub-account.
+    if (event.old_number != event.new_number) TakeOverParent(connection, event.id);
     if (event.operation != Operation::kUpdate) return;
     // The sub-accounts follow a change of their account's class.
     std::unique_ptr<store::Statement> stmt = connection.Prepare(
